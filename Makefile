@@ -1,0 +1,26 @@
+# A thin front for CMake. PRESET=sanitize builds and tests with ASan and UBSan.
+PRESET ?= release
+JOBS ?= $(shell nproc)
+BUILD = build/$(PRESET)
+SOURCES = $(shell find $(wildcard src tools tests bench fuzz) -name '*.cpp' -o -name '*.h')
+
+.PHONY: all packages test format check-format clean
+
+all: packages
+	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
+	cmake --build $(BUILD) -j $(JOBS)
+
+packages:
+	@tools/install-packages packages.txt
+
+test: all
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure $(if $(TESTS),-R '$(TESTS)')
+
+format: packages
+	@clang-format -i $(SOURCES)
+
+check-format: packages
+	@clang-format --dry-run --Werror $(SOURCES)
+
+clean:
+	rm -rf build

@@ -1,0 +1,34 @@
+// The only ways in which a double becomes an integer.
+//
+// Scripts see what happens to a number that does not fit, so each conversion is defined for every
+// double, NaN included.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+// Truncates toward zero. NaN and whatever does not fit give INT32_MIN.
+constexpr int32_t to_int32(double value) {
+    return value > -2147483649.0 && value < 2147483648.0 ? static_cast<int32_t>(value) : INT32_MIN;
+}
+
+// Truncates toward zero. NaN and whatever does not fit give INT64_MIN.
+constexpr int64_t to_int64(double value) {
+    return value >= -0x1p63 && value < 0x1p63 ? static_cast<int64_t>(value) : INT64_MIN;
+}
+
+// A 32-bit word, which scripts may write signed or unsigned: -1 and $FFFFFFFF are the same.
+constexpr uint32_t to_word(double value) {
+    return value < 0 ? static_cast<uint32_t>(to_int32(value))
+                     : static_cast<uint32_t>(to_int64(value));
+}
+
+// The nearest integer, halves going to the even neighbour. Wraps beyond 32 bits.
+constexpr int32_t rt_round_to_int(double value) {
+    return static_cast<int32_t>(std::bit_cast<uint64_t>(value + 0x1.8p52));
+}
+
+constexpr int32_t saturate_to_int32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
