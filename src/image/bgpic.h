@@ -1,0 +1,91 @@
+// Background pictures. One stands behind everything else in a display, and owns the scene on it:
+// layers, sprite instances and buttons.
+//
+// It has three sets of images. `base` is what was loaded or created, and every scaling starts from
+// it. `script` has the size that the script gave it. `current` is what is shown, which under layer
+// scaling has the window's size. Sets share their planes until one of them is scaled.
+//
+// The current output target is always a record of this type: the shown picture, a picture selected
+// in layer mode, or a display's stand-in for a selected object or the double buffer, which has
+// sizes but no images.
+#pragma once
+
+#include "base/geometry.h"
+#include "image/image_object.h"
+#include "runtime/object_type.h"
+
+struct vqBGPicButton;
+struct vqClipRegion;
+struct vqDisplay;
+struct vqLayer;
+struct vqState;
+
+struct vqImageSet {
+    vqPicture picture;
+    vqSize size;
+};
+
+struct vqSpriteInstance {
+    std::shared_ptr<vqImageObject> sprite;
+    vqRect area;
+    int32_t frame = 1; // from 1, as the script counts
+    std::shared_ptr<vqClipRegion> clip;
+};
+
+// What a stand-in stands for. Its identifier is the object's.
+struct vqSelection {
+    vqObjectType type = vqObjectType::None;
+    int32_t frame = 0;     // of an anim, from 0
+    bool modified = false; // checked and drawn into since it was selected
+};
+
+struct vqBGPic : vqImageObject {
+    vqImageSet current;
+    vqImageSet script;
+    vqImageSet base;
+    int32_t transparent_color = NO_TRANSPARENCY;
+    std::vector<uint32_t> retained_pixels; // as in vqBrush
+
+    std::vector<std::shared_ptr<vqLayer>> layers; // bottom first
+    std::vector<vqSpriteInstance> sprites;        // lowest first
+    std::vector<std::shared_ptr<vqBGPicButton>> buttons;
+    bool layers_changed = false; // set by every layer change, cleared by transitions
+    std::shared_ptr<vqClipRegion> clip;
+
+    vqSelection selection;
+
+    vqPicture image(int32_t) const override { return script.picture; }
+};
+
+vqError bgpic_library_open(vqState* L);
+void bgpic_free_all();
+
+// Every background picture, the retired ones included.
+const vqObjectList<vqBGPic>& bgpic_list();
+size_t bgpic_count();
+size_t bgpic_count_layers();
+
+vqResult<vqBGPic*> bgpic_find(vqObjectId id);
+
+// The picture takes the images over, as all three of its sets.
+vqBGPic& bgpic_node_create(vqObjectId id, vqImageSet images,
+                           int32_t transparent_color = NO_TRANSPARENCY);
+
+// A new picture of one colour.
+vqBGPic& bgpic_create_filled(vqObjectId id, vqSize size, uint32_t color);
+
+// Frees the picture, or retires it while a display or a layer shows it, or something else holds a
+// share of it. A missing one is no error.
+vqError bgpic_free(vqObjectId id);
+
+// Frees the retired pictures that are no longer needed.
+void bgpic_purge_deleted();
+
+// Copy on modify: the layers that show a part of the picture get a retired copy of it.
+void bgpic_detach_layers(const vqBGPic& bgpic);
+
+// Turns retained pixels into bitmaps, once the first display is open.
+void bgpic_recreate_all();
+
+bool bgpic_is_shown(const vqBGPic& bgpic); // by any display
+bool bgpic_sprites_in_rect(const vqBGPic& bgpic, vqRect area);

@@ -1,0 +1,41 @@
+// What brushes, background pictures, anims, text objects and sprites have in common.
+//
+// A layer does not copy the object that it shows, so the object must not change or vanish under
+// it. Freeing such an object only retires it until the last of its layers has gone, and changing
+// it first hands the layers a retired copy.
+#pragma once
+
+#include "display/bitmap/picture.h"
+#include "runtime/object_list.h"
+
+struct vqImageObject : vqObject {
+    virtual ~vqImageObject() = default;
+
+    // What a layer or a sprite instance shows of it. Frames count from 0.
+    virtual vqPicture image(int32_t frame) const = 0;
+};
+
+// Whether any layer of any background picture shows the object.
+bool layer_refs_object(const vqImageObject& object);
+
+// Makes every layer that shows `object` show `copy` instead.
+void layers_repoint(const vqImageObject& object, const std::shared_ptr<vqImageObject>& copy);
+
+// Frees the object, or retires it when a layer shows it.
+template <typename T>
+void image_object_release(vqObjectList<T>& list, T& object) {
+    if (layer_refs_object(object))
+        list.retire(object);
+    else
+        list.remove(object.id);
+}
+
+// Copy on modify. `clone(object, id)` adds a deep copy to the list and returns it.
+template <typename T, typename Clone>
+void layer_find_object_use(vqObjectList<T>& list, const T& object, Clone clone) {
+    if (!layer_refs_object(object))
+        return;
+    T& copy = clone(object, object_id_automatic());
+    list.retire(copy);
+    layers_repoint(object, list.share(copy));
+}

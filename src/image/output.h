@@ -1,0 +1,39 @@
+// Where drawing goes when it does not go to the display.
+//
+// A Select command sends it into an object's bitmap, mask or alpha plane, or into the layers of a
+// background picture. Double buffering sends it into a back buffer that Flip shows; a selection
+// suspends that until it ends.
+#pragma once
+
+#include "image/bgpic.h"
+
+enum vqSelectMode : int32_t { SELMODE_NORMAL = 0, SELMODE_COMBO = 1, SELMODE_LAYERS = 2 };
+
+// `kind` is Brush for the bitmap, Mask or AlphaChannel. `frame` counts from 1.
+vqError select_output_target(vqObjectType type, vqObjectId id, vqObjectType kind, int32_t frame,
+                             int32_t mode);
+
+// Every drawing command calls this first. At the first drawing into a selected object it protects
+// the layers that show the object and makes a missing plane; otherwise it does nothing.
+vqError select_target_check();
+
+// Whether the object is the current display's output.
+bool output_is_object(vqObjectType type, vqObjectId id);
+
+// The error of a command that cannot work while a bitmap, mask or alpha plane is the output.
+vqError output_check_no_plane_selected();
+
+enum class Flush { Yes, No };
+
+// Ends the display's selection, if there is one. `flush` is for the repaints that a selection in
+// layer mode put off.
+void display_restore_output(vqDisplay& display, Flush flush = Flush::Yes);
+
+// Leaves double buffering; the back buffer becomes the display's picture.
+vqError dblbuf_end(vqDisplay& display);
+
+// Shows the front buffer again and, if asked, the picture beside and below it.
+void dblbuf_present(vqDisplay& display, bool repaint_outside);
+
+// A black front buffer of the size that Flip writes, after the display's size has changed.
+void dblbuf_new_front(vqDisplay& display);
