@@ -130,12 +130,34 @@ struct vqBasicAlphaView {
     }
 };
 
+// Pixels with their transparency. Any of the three may be absent.
+template <typename Byte>
+struct vqBasicPictureView {
+    vqBasicPixelView<Byte> pixels;
+    vqBasicMaskView<Byte> mask;
+    vqBasicAlphaView<Byte> alpha;
+
+    operator vqBasicPictureView<const Byte>() const requires(!std::is_const_v<Byte>) {
+        return {pixels, mask, alpha};
+    }
+
+    // What all the parts that are present cover.
+    vqRect bounds() const {
+        vqRect common = pixels ? pixels.bounds() : mask ? mask.bounds() : alpha.bounds();
+        if (mask)
+            common = rect_intersect(common, mask.bounds());
+        return alpha ? rect_intersect(common, alpha.bounds()) : common;
+    }
+};
+
 using vqPixelView = vqBasicPixelView<uint8_t>;
 using vqConstPixelView = vqBasicPixelView<const uint8_t>;
 using vqMaskView = vqBasicMaskView<uint8_t>;
 using vqConstMaskView = vqBasicMaskView<const uint8_t>;
 using vqAlphaView = vqBasicAlphaView<uint8_t>;
 using vqConstAlphaView = vqBasicAlphaView<const uint8_t>;
+using vqPictureView = vqBasicPictureView<uint8_t>;
+using vqConstPictureView = vqBasicPictureView<const uint8_t>;
 
 // The rows of a mask are padded to a multiple of 16 pixels.
 constexpr ptrdiff_t pix_mask_pitch(int32_t width) { return (ptrdiff_t{width} + 15) / 16 * 2; }
