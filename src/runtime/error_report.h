@@ -1,0 +1,24 @@
+// Turning an error code into words, and telling the user of the one that ended the run.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The code's message, filled in from the error context (base/error.h).
+std::string rt_error_text(int32_t code);
+
+struct vqSourcePosition {
+    std::string file; // "---" when no source range holds the line
+    int32_t line = 0; // -1 then
+};
+
+// Where the last failure lies in the script's sources. Nothing outside the phases in which
+// rt_settings.position_valid is on.
+std::optional<vqSourcePosition> rt_error_position();
+
+// The final error as a line for the debug channel, and as the body of a requester.
+std::string rt_error_line(int32_t code);
+std::string rt_error_requester_body(int32_t code);
+
+// Shows the final error: on the debug device if one was given, else in a requester.
+void rt_report_error(int32_t code);
