@@ -1,0 +1,13 @@
+// What other processes tell the player by signal. Each signal also ends the current wait.
+#pragma once
+
+// Also turns a broken pipe and an exceeded file size limit into failed writes.
+void host_install_signal_handlers();
+
+// SIGINT or SIGTERM has arrived. Stays true.
+bool host_break_requested();
+
+enum class vqVisibilityRequest { None, Hide, Show };
+
+// The latest SIGUSR1 (hide) or SIGUSR2 (show) since the last call.
+vqVisibilityRequest host_take_visibility_request();

@@ -1,0 +1,48 @@
+// The one place where the main thread sleeps.
+//
+// A wait ends when a watched descriptor becomes readable, when another thread or a signal calls
+// host_wake, or at its deadline, and never merely because time passes. It does not say which: the
+// caller tests what it is waiting for and waits again. All but host_wake is for the main thread.
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+#include "host/clock.h"
+
+void host_wait(vqDeadline deadline = {});
+
+// Ends the current wait, or else the next one. Safe in any thread and in a signal handler.
+void host_wake();
+
+// The hook runs before every wait: it presents the windows. It returns true when events are
+// already queued where no descriptor shows them, and the wait then does not sleep.
+void host_set_before_sleep(std::function<bool()> hook);
+
+// Runs that hook, for code that is about to block in some other way.
+bool host_prepare_to_block();
+
+// Makes a descriptor end waits for as long as this object lives. Waits keep ending while it is
+// readable (or hung up), so either the pump drains it or `on_readable` does, which is called from
+// inside host_poll and may add and drop watches, its own included.
+class vqWatch {
+public:
+    explicit vqWatch(int descriptor, std::function<void()> on_readable = {});
+    vqWatch(const vqWatch&) = delete;
+    vqWatch& operator=(const vqWatch&) = delete;
+    ~vqWatch();
+
+private:
+    uint64_t serial_;
+};
+
+// Looks at the watched descriptors for at most `timeout` of real time and calls their handlers.
+// True when one was readable or a wake-up is pending; the wake-up is left for host_wait.
+bool host_poll(std::optional<vqDuration> timeout);
+
+// A busy script has to let the pump in now and then. This flag goes up a few milliseconds after it
+// was last lowered, and at once on a signal, so testing it costs one load. It starts raised.
+inline std::atomic<bool> host_pump_flag = true;
+
+inline bool host_pump_is_due() { return host_pump_flag.load(std::memory_order_relaxed); }
+void host_lower_pump_flag();

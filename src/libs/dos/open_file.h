@@ -1,0 +1,30 @@
+// The files that a script has open, and the two transfers through which all their data moves.
+//
+// The library keeps its own count of position and length, and never asks the stream again.
+#pragma once
+
+#include "platform/file.h"
+#include "runtime/object_list.h"
+
+enum vqOpenMode : int32_t { MODE_READWRITE = 1004, MODE_READ = 1005, MODE_WRITE = 1006 };
+
+struct vqDosFile : vqObject {
+    vqOpenMode mode = MODE_READ;
+    int64_t position = 0;
+    int64_t length = 0;
+    vqFileHandle stream;
+
+    int64_t remaining() const { return length - position; }
+};
+
+// Fails with ERR_OBJECT_NOT_FOUND for a handle and ERR_FILE_HANDLE_NOT_FOUND for a number.
+vqResult<vqDosFile*> dos_find_file(vqObjectId id);
+
+// The same, and then ERR_FILE_WRITE_ONLY or ERR_FILE_READ_ONLY when the mode does not allow it.
+vqResult<vqDosFile*> dos_find_readable_file(vqObjectId id);
+vqResult<vqDosFile*> dos_find_writable_file(vqObjectId id);
+
+// Both obey SetIOMode and move the position by what was transferred. Writing fails with
+// ERR_SHORT_WRITE; reading with ERR_READ_PAST_END, before anything is read, or with ERR_SHORT_READ.
+vqError dos_file_write(vqDosFile& file, vqByteView bytes);
+vqError dos_file_read(vqDosFile& file, std::span<uint8_t> buffer);

@@ -1,0 +1,33 @@
+// Waiting while the displays keep answering.
+//
+// The message pump lives with the events, further up; the application hands it in here, so that
+// any folder can pump and wait. The break signal sets the quit flag with or without a pump.
+#pragma once
+
+#include <functional>
+
+#include "host/clock.h"
+#include "host/process.h"
+
+// The pump sets the quit flag when the player must stop.
+void plat_set_pump(std::function<void()> pump);
+
+// Serves the watched descriptors and runs the pump, without sleeping. True when the player must
+// stop. Busy loops call it when host_pump_is_due() (host/wait.h), which it resets.
+bool plat_pump_messages();
+
+// One sleep, until anything happens: a window event, a script timer's expiry, a wake-up, a signal,
+// the deadline. Does not pump. Does not sleep at all once the player must stop.
+void plat_wait_signals(vqDeadline deadline = {});
+
+// Lets the time pass, pumping after every wake-up. True as soon as the player must stop.
+bool plat_wait_until(vqTime deadline);
+bool plat_wait_event_timeout(int32_t milliseconds);
+inline void plat_wait_event(int32_t milliseconds) { plat_wait_event_timeout(milliseconds); }
+
+// Sleeps and pumps until `done` holds (true) or the player must stop (false).
+bool plat_wait_for(const std::function<bool()>& done);
+
+// Sleeps and pumps until the program has ended, collecting its piped output. Nothing when the
+// player must stop first.
+std::optional<vqProcessResult> plat_await_process(vqProcess& process);
