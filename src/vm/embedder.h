@@ -1,0 +1,53 @@
+// All that the machine knows of the program around it: a few callbacks and the state they share.
+//
+// Everything here is process-wide and, but for vm_pump_due, belongs to the main thread. A callback
+// that is null is left out.
+#pragma once
+
+#include "base/error.h"
+#include "vm/types.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+struct vqEmbedder {
+    // The error policy, for a code that a command called by a script returned. The command is
+    // still level 0. It throws with vm_throw, or returns to let the script go on without results.
+    // Without a policy the code is raised.
+    void (*handle_command_error)(vqState* L, vqError error) = nullptr;
+
+    // Called by every raise just before it unwinds, with vm_error_line set.
+    void (*name_failing_function)(vqState* L) = nullptr;
+
+    // Takes the call trace, piece by piece.
+    void (*print_trace)(std::string_view text) = nullptr;
+
+    // Serves the system's messages while a script is busy. See vm_pump_due.
+    void (*pump)(vqState* L) = nullptr;
+
+    // The one command before which rt_last_error is not cleared.
+    vqNativeFunction get_last_error = nullptr;
+};
+
+inline vqEmbedder vm_embedder;
+
+// The interpreter looks at this flag at backward jumps, calls and returns from commands; when it is
+// set, it clears it and calls `pump`. Any thread or signal handler may set it. It starts out set,
+// so a pump that arms a one-shot timer to set it again runs every few milliseconds while a script
+// is busy, and costs nothing while the player sleeps.
+inline std::atomic<bool> vm_pump_due = true;
+
+// Once a command, the pump or the error policy has set this, no further instruction runs: every
+// call of a script function ends at once, without results.
+inline bool rt_quit_flag = false;
+
+// The code of the last command that failed. Cleared before every command but `get_last_error`.
+inline vqError rt_last_error = VQ_OK;
+
+// The line of the last raise: -1 inside a command, 0 in a function without line numbers.
+constexpr int32_t VM_NO_LINE = -1;
+inline int32_t vm_error_line = VM_NO_LINE;
+
+// Whether every call of a command is printed, with its arguments.
+inline bool vm_call_trace = false;
