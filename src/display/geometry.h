@@ -1,0 +1,95 @@
+// Where things go: special positions, aspect ratios, matrices and polygons.
+//
+// Everything here is pure, except that the position resolvers can ask the current output target.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "base/error.h"
+#include "base/geometry.h"
+
+// A coordinate less than 5000 away from one of these means that position plus the difference.
+enum vqSpecialPosition : int32_t {
+    POSITION_CENTER = -100000,
+    POSITION_LEFT = -90000,
+    POSITION_RIGHT = -80000,
+    POSITION_TOP = -70000,
+    POSITION_BOTTOM = -60000,
+    POSITION_LEFTOUT = -50000,
+    POSITION_RIGHTOUT = -40000,
+    POSITION_TOPOUT = -30000,
+    POSITION_BOTTOMOUT = -20000,
+};
+
+// As a width or height: whatever keeps the aspect ratio.
+constexpr int32_t KEEPASPRAT = 100000;
+
+// A point of an object, in fractions of its size.
+struct vqAnchor {
+    double x = 0;
+    double y = 0;
+
+    // From the top-left corner of an object of this size to its anchor point.
+    constexpr vqPoint offset_in(vqSize size) const {
+        return {to_int32(size.width * x), to_int32(size.height * y)};
+    }
+
+    friend constexpr bool operator==(vqAnchor, vqAnchor) = default;
+};
+
+// Maps (x, y) to (a x + c y, b x + d y).
+struct vqMatrix {
+    double a = 1;
+    double b = 0;
+    double c = 0;
+    double d = 1;
+
+    static constexpr vqMatrix scaling(double x, double y) { return {x, 0, 0, y}; }
+
+    constexpr bool is_identity() const { return *this == vqMatrix{}; }
+    constexpr bool is_diagonal() const { return b == 0 && c == 0; }
+    // Neither turns, shears nor mirrors.
+    constexpr bool is_plain_scaling() const { return is_diagonal() && !(a < 0) && !(d < 0); }
+
+    constexpr double map_x(double x, double y) const { return a * x + c * y; }
+    constexpr double map_y(double x, double y) const { return b * x + d * y; }
+
+    friend constexpr bool operator==(const vqMatrix&, const vqMatrix&) = default;
+};
+
+// Resolves a special position for an object of the given extent; any other value stays. A reference
+// of 0 stands for the output target's clip region or, without one, its logical size. The result
+// includes the anchor's offset, so the object lands at the special position whatever its anchor.
+int32_t gfx_resolve_x(int32_t x, int32_t width, int32_t reference = 0, double anchor = 0);
+int32_t gfx_resolve_y(int32_t y, int32_t height, int32_t reference = 0, double anchor = 0);
+
+// Both coordinates, against the output target.
+vqPoint gfx_resolve_position(vqPoint position, vqSize object, vqAnchor anchor = {});
+
+// Both coordinates, against an area of the given size.
+vqPoint gfx_resolve_position_in(vqSize reference, vqPoint position, vqSize object,
+                                vqAnchor anchor = {});
+
+// `wanted` with a KEEPASPRAT side worked out from `current`, and never below 1.
+vqResult<vqSize> gfx_resolve_keep_aspect(vqSize current, vqSize wanted);
+
+// The box around the pixels of `rect` once the matrix has been applied about its anchor point.
+vqRect gfx_transform_bounds(vqRect rect, vqAnchor anchor, const vqMatrix& matrix);
+
+// The side of a boundary that is kept, the boundary included.
+enum class vqClipEdge {
+    Left,   // x >= value
+    Top,    // y >= value
+    Right,  // x <= value
+    Bottom, // y <= value
+};
+
+// Cuts a closed polygon at one boundary.
+std::vector<vqPoint> gfx_clip_polygon_edge(std::span<const vqPoint> polygon, int32_t value,
+                                           vqClipEdge edge);
+
+// One point for each whole degree from `start` to `end`, clockwise, of the ellipse that fills the
+// box from (0, 0) to twice the radii. Angles are not negative.
+std::vector<vqPoint> gfx_arc_points(vqSize radii, int32_t start, int32_t end);
