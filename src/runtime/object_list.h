@@ -54,7 +54,7 @@ private:
 template <typename T>
 class vqObjectList {
 public:
-    // `not_found` is the kind's "Could not find ... %ld!" error.
+    // `not_found` is the kind's "Could not find ... %ld!" error; a handle has no number to show.
     explicit vqObjectList(vqError not_found) : not_found_(not_found) {}
 
     size_t size() const { return objects_.size(); }
@@ -68,7 +68,7 @@ public:
     vqResult<T*> require(vqObjectId id) const {
         if (T* object = find(id))
             return object;
-        return error_with_arg(not_found_, id.number);
+        return id.is_automatic() ? ERR_OBJECT_NOT_FOUND : error_with_arg(not_found_, id.number);
     }
 
     std::shared_ptr<T> share(const T& object) const { return *index_.at(object.id); }
