@@ -38,6 +38,14 @@ bool text_ends_with_nocase(std::string_view text, std::string_view suffix) {
            text_equal_nocase(text.substr(text.size() - suffix.size()), suffix);
 }
 
+std::vector<std::string_view> text_split(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    for (size_t end; (end = text.find(separator)) != text.npos; text.remove_prefix(end + 1))
+        pieces.push_back(text.substr(0, end));
+    pieces.push_back(text);
+    return pieces;
+}
+
 std::string text_format(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);

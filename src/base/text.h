@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr char char_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 constexpr char char_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
@@ -21,6 +22,9 @@ std::string rt_str_lower(std::string_view text);
 bool text_equal_nocase(std::string_view a, std::string_view b);
 bool text_starts_with_nocase(std::string_view text, std::string_view prefix);
 bool text_ends_with_nocase(std::string_view text, std::string_view suffix);
+
+// The pieces between the separators, empty ones included.
+std::vector<std::string_view> text_split(std::string_view text, char separator);
 
 // printf into a string. The format is always a literal of ours.
 [[gnu::format(printf, 1, 2)]] std::string text_format(const char* format, ...);

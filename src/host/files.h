@@ -54,6 +54,9 @@ std::optional<vqFileKind> host_file_kind(const std::string& path, vqLinks links 
 std::optional<vqFileInfo> host_file_info(const std::string& path, vqLinks links = vqLinks::Follow);
 std::optional<vqDiskUsage> host_disk_usage(const std::string& path);
 
+// Tells what is certainly not there from what merely cannot be looked at.
+bool host_is_missing(const std::string& path);
+
 // Absolute and free of links. Nothing when the file does not exist.
 std::optional<std::string> host_real_path(const std::string& path);
 
@@ -76,6 +79,9 @@ bool host_remove(const std::string& path);
 
 // Refuses to replace what has the new path already.
 bool host_rename(const std::string& from, const std::string& to);
+
+// Gives an existing file new contents. When there is no room for them, it keeps the old ones.
+bool host_rewrite_file(const std::string& path, vqByteView bytes);
 
 enum class vqFileMode {
     Read,      // an existing file

@@ -20,10 +20,19 @@ std::string host_name_of(std::string_view path);
 // volume is a name already.
 std::string host_name_of_argument(std::string_view word);
 
+// The length of the "Volume:" that a name begins with, known or not; 0 when it has none. A colon
+// after the first "/" is an ordinary character.
+size_t host_volume_length(std::string_view name);
+
+// Whether that volume is a known one.
 bool host_begins_with_volume(std::string_view name);
 
 // `directory`/`entry`, the entry being taken literally.
 std::string host_join_path(std::string_view directory, std::string_view entry);
+
+// The directory that holds an absolute path, and what it is called there.
+std::string host_parent_path(std::string_view path);
+std::string host_last_component(std::string_view path);
 
 // The spelling under which a directory holds `entry`: its own if that exists, else one that differs
 // only in case. Its own again when there is none.

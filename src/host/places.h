@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The real path of the running executable, and the directory that holds it.
 const std::string& host_executable_path();
@@ -24,5 +25,10 @@ std::optional<std::string> host_data_subdirectory(std::string_view name);
 // A new directory that no other run knows.
 std::optional<std::string> host_make_private_directory();
 
-// The program of this name on the search path.
+// The absolute directories of $PATH.
+std::vector<std::string> host_search_path();
+
+bool host_is_program(const std::string& path);
+
+// The program of this name on the search path; one that differs in case will do if there is none.
 std::optional<std::string> host_find_program(std::string_view name);

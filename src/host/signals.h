@@ -4,6 +4,8 @@
 // Also turns a broken pipe and an exceeded file size limit into failed writes.
 void host_install_signal_handlers();
 
+void host_wake_when_children_end();
+
 // SIGINT or SIGTERM has arrived. Stays true.
 bool host_break_requested();
 

@@ -5,10 +5,10 @@
 // caller tests what it is waiting for and waits again. All but host_wake is for the main thread.
 #pragma once
 
-#include <atomic>
 #include <functional>
 
 #include "host/clock.h"
+#include "vm/embedder.h"
 
 void host_wait(vqDeadline deadline = {});
 
@@ -40,9 +40,7 @@ private:
 // True when one was readable or a wake-up is pending; the wake-up is left for host_wait.
 bool host_poll(std::optional<vqDuration> timeout);
 
-// A busy script has to let the pump in now and then. This flag goes up a few milliseconds after it
-// was last lowered, and at once on a signal, so testing it costs one load. It starts raised.
-inline std::atomic<bool> host_pump_flag = true;
-
-inline bool host_pump_is_due() { return host_pump_flag.load(std::memory_order_relaxed); }
+// A busy script has to let the pump in now and then. The interpreter's vm_pump_due goes up a few
+// milliseconds after it was last lowered here, and at once on a signal; other loops test it too.
+inline bool host_pump_is_due() { return vm_pump_due.load(std::memory_order_relaxed); }
 void host_lower_pump_flag();

@@ -28,3 +28,7 @@ vqResult<vqDosFile*> dos_find_writable_file(vqObjectId id);
 // ERR_SHORT_WRITE; reading with ERR_READ_PAST_END, before anything is read, or with ERR_SHORT_READ.
 vqError dos_file_write(vqDosFile& file, vqByteView bytes);
 vqError dos_file_read(vqDosFile& file, std::span<uint8_t> buffer);
+
+// A read that takes what is there even if it is too little, and only then fails with
+// ERR_SHORT_READ.
+vqError dos_file_read_available(vqDosFile& file, std::span<uint8_t> buffer);
