@@ -13,6 +13,11 @@ constexpr int32_t to_int32(double value) {
     return value > -2147483649.0 && value < 2147483648.0 ? static_cast<int32_t>(value) : INT32_MIN;
 }
 
+// For sizes: what is too large stays too large. Truncates toward zero; NaN gives INT32_MAX.
+constexpr int32_t to_int32_saturated(double value) {
+    return value < 2147483648.0 ? to_int32(value) : INT32_MAX;
+}
+
 // Truncates toward zero. NaN and whatever does not fit give INT64_MIN.
 constexpr int64_t to_int64(double value) {
     return value >= -0x1p63 && value < 0x1p63 ? static_cast<int64_t>(value) : INT64_MIN;

@@ -3,6 +3,7 @@
 // Everything here is pure, except that the position resolvers can ask the current output target.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -25,6 +26,9 @@ enum vqSpecialPosition : int32_t {
 
 // As a width or height: whatever keeps the aspect ratio.
 constexpr int32_t KEEPASPRAT = 100000;
+
+// Where the search for the smallest and the largest coordinate of a transformed outline starts.
+constexpr int32_t COORDINATE_LIMIT = 100000;
 
 // A point of an object, in fractions of its size.
 struct vqAnchor {
@@ -74,6 +78,11 @@ vqPoint gfx_resolve_position_in(vqSize reference, vqPoint position, vqSize objec
 
 // `wanted` with a KEEPASPRAT side worked out from `current`, and never below 1.
 vqResult<vqSize> gfx_resolve_keep_aspect(vqSize current, vqSize wanted);
+
+// Clockwise from (0, 0).
+constexpr std::array<vqPoint, 4> rect_corner_pixels(vqSize size) {
+    return {{{0, 0}, {size.width - 1, 0}, {size.width - 1, size.height - 1}, {0, size.height - 1}}};
+}
 
 // The box around the pixels of `rect` once the matrix has been applied about its anchor point.
 vqRect gfx_transform_bounds(vqRect rect, vqAnchor anchor, const vqMatrix& matrix);

@@ -16,7 +16,7 @@ vqPicture image_copy_region(vqPictureRef source, vqRect region);
 // Smoothing interpolates colour and alpha, never the mask. An empty `size` gives an empty picture.
 vqPicture image_scale(vqPictureRef source, vqRect region, vqSize size, bool smooth);
 
-// Scales into the top-left `size` of a bitmap that exists, if that is large enough.
+// Scales into the top-left `size` of a bitmap that exists; what does not fit is cut off.
 void image_scale_into(const vqBitmap& source, vqRect region, vqBitmap& destination, vqSize size,
                       bool smooth);
 
