@@ -25,7 +25,8 @@ vqClipRegionPtr make_region(vqRect rect, const vqMask* shape) {
     region->rect = rect_at(corner, size);
     if (shape && !size.empty())
         region->shape =
-            image_copy_region({nullptr, shape, nullptr}, rect_at(corner - rect.origin(), size)).mask;
+            image_copy_region({nullptr, shape, nullptr}, rect_at(corner - rect.origin(), size))
+                .mask;
     return region;
 }
 
@@ -91,7 +92,8 @@ Outline turn_box(vqRect box, const vqClipTransform& transform) {
     const vqPoint position =
         gfx_transform_bounds(box, transform.anchor, transform.position_matrix).origin();
     auto corners = rect_corner_pixels(box.size());
-    const vqSize size = xform_points(transform.matrix, transform.anchor, box.size(), corners).size();
+    const vqSize size =
+        xform_points(transform.matrix, transform.anchor, box.size(), corners).size();
     const Outline outline{rect_at(position, size), gfx_mask_new(size)};
     pix_fill_polygon_mask(*outline.shape, corners);
     return outline;
@@ -151,8 +153,8 @@ int cmd_set_clip_region(vqState* L) {
     const vqObjectId id = rt_get_object_id_arg(L, 1);
     vqDisplay& display = *current_output.display;
     vqBGPic& target = *current_output.target;
-    if (display.output_kind == vqOutputKind::Mask ||
-        display.output_kind == vqOutputKind::AlphaChannel)
+    if (display.output_kind == vqObjectType::Mask ||
+        display.output_kind == vqObjectType::AlphaChannel)
         return ERR_WRONG_USAGE;
 
     vqClipRegionPtr region;

@@ -13,6 +13,14 @@ constexpr int32_t pix_blend_channel(int32_t from, int32_t to, int32_t weight) {
     return from + ((to - from) * weight >> 8);
 }
 
+// The step, for a colour. The top byte of the result is 0.
+constexpr uint32_t gfx_blend_rgb(uint32_t from, uint32_t to, uint8_t weight) {
+    uint32_t colour = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        colour |= pix_blend_channel(from >> shift & 0xFF, to >> shift & 0xFF, weight) << shift;
+    return colour;
+}
+
 // Alpha 0 keeps the target's pixel, 255 copies the source's, the rest blends. `level` first scales
 // each alpha byte as pix_scale_alpha would.
 void pix_alpha_blit(vqConstPixelView source, vqConstAlphaView alpha, vqPixelView target,

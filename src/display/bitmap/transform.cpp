@@ -108,8 +108,8 @@ vqRect xform_points(const vqMatrix& matrix, vqAnchor anchor, vqSize size,
     vqPoint high = -low;
     for (vqPoint& point : points) {
         const vqPoint arm = point - pivot;
-        point = pivot + vqPoint{to_int32(matrix.map_x(arm.x, arm.y)),
-                                to_int32(matrix.map_y(arm.x, arm.y))};
+        point = pivot +
+                vqPoint{to_int32(matrix.map_x(arm.x, arm.y)), to_int32(matrix.map_y(arm.x, arm.y))};
         low = {std::min(low.x, point.x), std::min(low.y, point.y)};
         high = {std::max(high.x, point.x), std::max(high.y, point.y)};
     }

@@ -96,7 +96,8 @@ void draw_into_alpha(const Blit& blit, vqAlpha& plane, const vqPlaneDrawing& dra
 }
 
 // Into a selected object. The script's settings count only where a plane is selected by itself:
-// beside a bitmap it takes the source's transparency as it is, and the colours are then not blended.
+// beside a bitmap it takes the source's transparency as it is, and the colours are then not
+// blended.
 void draw_into_output(const Blit& blit, const vqPicture& output, vqBitmap* bitmap) {
     constexpr vqPlaneDrawing AS_IT_IS{MASKVANILLACOPY, VANILLACOPY};
     const vqPlaneDrawing& drawing = bitmap ? AS_IT_IS : gfx_plane_drawing;
@@ -186,7 +187,7 @@ void SafeBlt(vqPictureRef source, vqBitmap* destination, vqBlitArea area, vqSize
         draw_picture(blit, *destination);
     else if (destination && destination != display->output.bitmap.get())
         draw_mirrored(blit, *display, *destination);
-    else if (destination || display->output_kind != vqOutputKind::Display)
+    else if (destination || display->output_kind != vqObjectType::Display)
         draw_into_output(blit, display->output, destination);
     else
         draw_into_display(blit, *display);

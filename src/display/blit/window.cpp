@@ -1,6 +1,7 @@
 #include "display/blit/window.h"
 
-#include "display/bitmap/transform.h"
+#include <algorithm>
+
 #include "display/blit/primitives.h"
 #include "display/display.h"
 
@@ -11,24 +12,13 @@ vqBitmap* window_for_change(vqDisplay& display, vqRect area) {
     return display.is_open() ? display.window.contents.change(area) : nullptr;
 }
 
-// The composite buffer is scaled when the window is next presented, however often it changes until
-// then. Any other source may be gone or reused by that time, so it is scaled at once.
-void show_scaled(const vqBitmap& source, vqDisplay& display) {
-    const vqSize size = display.scale_size;
-    const bool smooth = display.smooth_scale();
-    if (&source == display.composite.get() && display.is_open())
-        display.window.contents.show_scaled(display.composite, source.size(), size, smooth);
-    else if (vqBitmap* window = window_for_change(display, rect_of(size)))
-        image_scale_into(source, source.bounds(), *window, size, smooth);
-}
-
 } // namespace
 
 void gfx_refresh_display_rect(const vqBitmap& source, vqDisplay& display, vqBlitArea area,
                               vqRefresh refresh) {
-    if (refresh == vqRefresh::Scaled && !display.scale_size.empty() &&
+    if (refresh == vqRefresh::Scaled && display.is_open() && !display.scale_size.empty() &&
         display.scale_size != source.size())
-        show_scaled(source, display);
+        display_show_scaled(display, source);
     else if (vqBitmap* window = window_for_change(display, area.target()))
         gfx_blt_bitmap(source, window, area);
 }
