@@ -26,6 +26,7 @@
 #include "runtime/object_list.h"
 #include "runtime/option_table.h"
 #include "runtime/progress.h"
+#include "runtime/reference.h"
 #include "runtime/results.h"
 #include "runtime/settings.h"
 #include "vm/vm.h"

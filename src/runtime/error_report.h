@@ -1,4 +1,4 @@
-// Turning an error code into words, and telling the user of the one that ended the run.
+// Turning an error code into words.
 #pragma once
 
 #include <optional>
@@ -19,6 +19,3 @@ std::optional<vqSourcePosition> rt_error_position();
 // The final error as a line for the debug channel, and as the body of a requester.
 std::string rt_error_line(int32_t code);
 std::string rt_error_requester_body(int32_t code);
-
-// Shows the final error: on the debug device if one was given, else in a requester.
-void rt_report_error(int32_t code);

@@ -1,6 +1,6 @@
 // The register of command libraries.
 //
-// Each library has an open function, `vqError NAME_open_library(vqState* L)`, which app/ calls from
+// Each library has an open function, NAME_library_open, which app/ calls from
 // the master table and which calls rt_register_library once. The register gives error messages a
 // command's name as it is documented, and it writes the two name dumps.
 #pragma once

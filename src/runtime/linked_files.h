@@ -19,8 +19,8 @@ std::string rt_resolve_linked_file(std::string_view name, vqLinkKind kind = vqLi
 std::string rt_applet_chunk_path(std::string_view name, uint64_t offset, uint64_t length,
                                  std::string_view file);
 
+// The chunk name of bytes of the running applet, `offset` counting from its first.
+std::string rt_applet_data_path(std::string_view name, uint32_t offset, uint32_t length);
+
 // The NAME of a chunk name; any other name as it is.
 std::string_view rt_chunk_display_name(std::string_view name);
-
-// The name under which a font is linked: the prefix, and the font's name without ".font".
-std::string rt_linked_font_name(std::string_view font);

@@ -16,14 +16,14 @@ public:
     vqReference& operator=(vqReference other) noexcept;
     ~vqReference();
 
-    explicit operator bool() const { return state_ != nullptr; }
+    explicit operator bool() const { return ref_ != VM_NO_REF; }
 
     // Pushes the value, or Nil when there is none.
     void push(vqState* L) const;
 
 private:
     vqState* state_ = nullptr;
-    int32_t number_ = 0;
+    vqRef ref_ = VM_NO_REF;
 };
 
 // A script function and the value that it gets back as "userdata".

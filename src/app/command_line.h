@@ -1,0 +1,41 @@
+// The option template, and the matching of a command line against it.
+//
+// This is the syntax only: which options were given, with which values. What they mean is in
+// options.h.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "runtime/options.h"
+
+enum class vqOption {
+#define VQ_OPTION(name, takes_value) name,
+#include "app/options.def"
+#undef VQ_OPTION
+};
+
+// One argument of the shell, or one name or value of an icon.
+struct vqArgument {
+    std::string text;
+    bool literal = false; // exactly one word, and no option, whatever it holds
+};
+
+struct vqCommandLine {
+    std::optional<std::string> file;         // the free word
+    std::map<vqOption, std::string> options; // the value is empty for an option that takes none
+    std::vector<vqCLArg> unknown;
+
+    bool has(vqOption option) const { return options.contains(option); }
+    std::optional<std::string> value(vqOption option) const;
+};
+
+// Whatever does not begin with a minus sign is literal.
+vqArgument app_shell_argument(std::string text);
+
+// Fails with ERR_WRONG_ARGUMENTS.
+vqResult<vqCommandLine> app_match_arguments(std::span<const vqArgument> arguments);
