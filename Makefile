@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD = build/$(PRESET)
 SOURCES = $(shell find $(wildcard src tools tests bench fuzz) -name '*.cpp' -o -name '*.h')
 
-.PHONY: all packages test format check-format clean
+.PHONY: all packages run test format check-format clean
 
 all: packages
 	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
@@ -12,6 +12,9 @@ all: packages
 
 packages:
 	@tools/install-packages packages.txt
+
+run: all
+	$(BUILD)/VelquorinPlayer $(if $(APPLET),"$(APPLET)") $(OPTIONS)
 
 test: all
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure $(if $(TESTS),-R '$(TESTS)')

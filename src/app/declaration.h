@@ -62,12 +62,13 @@ struct vqButtonDesc {
     vqPoint second_corner;
 };
 
+// As it is made, it declares the default display 1.
 struct vqDeclaration {
     vqDeclarationType type = vqDeclarationType::Display;
     int32_t id = 1;
-    std::string name;         // the file, the key or the font
-    uint32_t data_offset = 0; // of the file's bytes in the applet
-    uint32_t data_length = 0; // 0 when the file is not linked
+    std::string name;                         // the file, the key or the font
+    uint32_t data_offset = 0;                 // of the file's bytes in the applet
+    uint32_t data_length = 0;                 // 0 when the file is not linked
     int32_t transparency = SETTING_NOT_GIVEN; // for a font its size
     int32_t load_alpha = 0;
     int32_t source_line = 0;

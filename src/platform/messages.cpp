@@ -46,7 +46,8 @@ constexpr Tables TABLES = [] {
         while (tables.text[number])
             ++number;
         const bool has_text = error.text[0] != '\0';
-        tables.message_of_code[error.number - FIRST_CODE] = has_text ? number : COMPOSED_AT_RUN_TIME;
+        tables.message_of_code[error.number - FIRST_CODE] =
+            has_text ? number : COMPOSED_AT_RUN_TIME;
         if (has_text)
             tables.text[number] = error.text;
     }
@@ -71,7 +72,8 @@ std::string plat_error_text(vqMessage message) {
 
 std::optional<vqMessage> message_of_error(int32_t code) {
     const bool in_range = code >= FIRST_CODE && code < FIRST_CODE + CODE_COUNT;
-    const int16_t number = in_range ? TABLES.message_of_code[code - FIRST_CODE] : UNKNOWN_CODE_MESSAGE;
+    const int16_t number =
+        in_range ? TABLES.message_of_code[code - FIRST_CODE] : UNKNOWN_CODE_MESSAGE;
     return number == COMPOSED_AT_RUN_TIME ? std::nullopt : std::optional(vqMessage{number});
 }
 

@@ -1,0 +1,122 @@
+#include "app/app.h"
+
+#include "app/applet_loader.h"
+#include "app/libraries.h"
+#include "app/options.h"
+#include "host/system.h"
+#include "platform/debug.h"
+#include "platform/startup.h"
+#include "runtime/error_report.h"
+#include "runtime/library.h"
+#include "runtime/progress.h"
+#include "runtime/results.h"
+#include "runtime/settings.h"
+
+namespace {
+
+vqError start_up(vqState* L, std::span<char* const> arguments) {
+    plat_startup();
+    app_connect_callbacks();
+    VQ_TRY(app_parse_arguments(arguments));
+    rt_settings.quiet = rt_get_clargs().quiet;
+
+    vm_push_value(L, VM_GLOBALS_INDEX);
+    vm_set_field(L, VM_GLOBALS_INDEX, "_g");
+    return app_open_libraries(L);
+}
+
+vqError write_dumps(vqState* L, const vqOptions& options) {
+    if (options.command_dump)
+        VQ_TRY(rt_dump_commands(*options.command_dump));
+    if (options.constant_dump)
+        VQ_TRY(rt_dump_constants(L, *options.constant_dump));
+    return VQ_OK;
+}
+
+// The names are stored as the applet spells them, and only those in lower case are ever found.
+void store_labels(vqState* L, const std::vector<vqLabel>& labels) {
+    vm_new_table(L);
+    for (const vqLabel& label : labels)
+        rt_table_set_int(L, label.name.c_str(), label.instruction);
+    vm_set_field(L, VM_REGISTRY_INDEX, "labels");
+}
+
+// Leaves the main function on the stack.
+vqError load_chunk(vqState* L, vqBytes chunk) {
+    rt_print_progress(MSG_COMPILING_SCRIPT);
+    rt_settings.position_valid = true; // a failure leaves it on, for the report
+    VQ_TRY(vm_load(L, chunk));
+    rt_settings.position_valid = false;
+    rt_print_done();
+    return VQ_OK;
+}
+
+vqError app_run_main_chunk(vqState* L) {
+    rt_settings.position_valid = true;
+    return vm_pcall(L, 0, 0);
+}
+
+vqError play(vqState* L) {
+    vqOptions& options = rt_get_clargs();
+    if (options.command_dump || options.constant_dump)
+        return write_dumps(L, options);
+
+    vqAppletProgram program = VQ_TRY(app_load_script(options, rt_get_applet()));
+    store_labels(L, program.labels);
+    VQ_TRY(load_chunk(L, std::move(program.chunk)));
+    if (options.compile)
+        return ERR_CANNOT_COMPILE;
+    VQ_TRY(app_run_declarations(L, std::move(program.declarations)));
+    // TODO: open the first display, which takes over the next two steps.
+    plat_debug_close();
+    rt_settings.quiet = true;
+    return app_run_main_chunk(L);
+}
+
+void rt_report_error(vqError error) {
+    if (rt_get_clargs().has_debug_device) {
+        if (!plat_debug_line_ended())
+            rt_print_failed();
+        plat_debug_print(rt_error_line(error));
+    } else {
+        // TODO: show this in a requester titled "VelquorinPlayer" where one can be shown.
+        host_write_error(rt_error_requester_body(error) + '\n');
+    }
+}
+
+int app_shutdown(vqState* L, vqError error) {
+    rt_settings.quiet = rt_get_clargs().quiet;
+    plat_debug_close();
+    app_free_libraries();
+
+    const bool failed = error != VQ_OK && error != ERR_USER_ABORT;
+    if (failed)
+        rt_report_error(error);
+
+    vm_close(L);
+    app_delete_inflated_applet();
+    plat_shutdown();
+    return failed ? EXIT_STATUS_ERROR : 0;
+}
+
+} // namespace
+
+int app_main(int argc, char** argv, void (*open_more)(vqState* L)) {
+    vqState* L = vm_open();
+    if (!L) {
+        host_write_output("Not enough memory.\n");
+        return EXIT_STATUS_ERROR;
+    }
+
+    // Protected, so that whatever is raised or runs out of memory on the way is reported too.
+    vqError returned = VQ_OK;
+    const vqError raised = vm_run_protected(L, [&] {
+        returned = start_up(L, {argv, static_cast<size_t>(argc)});
+        if (returned != VQ_OK)
+            return;
+        if (open_more)
+            open_more(L);
+        returned = play(L);
+    });
+    return app_shutdown(L, raised != VQ_OK ? raised : returned);
+}

@@ -1,0 +1,93 @@
+#include "app/libraries.h"
+
+#include "platform/debug.h"
+#include "platform/waits.h"
+#include "runtime/error_policy.h"
+#include "runtime/options.h"
+#include "vm/embedder.h"
+
+void app_connect_callbacks() {
+    vm_embedder.handle_command_error = rt_handle_command_error;
+    vm_embedder.name_failing_function = rt_error_function_name;
+    vm_embedder.print_trace = plat_debug_print;
+    vm_embedder.pump = [](vqState*) { plat_pump_messages(); };
+
+    // TODO: the debug channel's finder of ARexx ports, and the clipboard's writer.
+
+    // TODO: the finder of layers by name, for rt_opt_layer.
+}
+
+// The order shows in the dump of the commands and of the constants.
+vqError app_open_libraries([[maybe_unused]] vqState* L) {
+    [[maybe_unused]] const vqOptions& options = rt_get_clargs();
+
+    // TODO: open the string library.
+
+    // TODO: open the math library.
+
+    // TODO: set options.software_mode, and open the graphics library.
+
+    // TODO: open the draw library.
+
+    // TODO: open the moveobject library.
+
+    // TODO: open the dos library.
+
+    // TODO: open the event library, which sets the message pump.
+
+    // TODO: open the system library.
+
+    // TODO: open the layers library.
+
+    // TODO: open the text library.
+
+    // TODO: open the anim library.
+
+    // TODO: open the display library.
+
+    // TODO: open the sound library, with options.no_sound and options.master_volume.
+
+    // TODO: open the brush library.
+
+    // TODO: open the bgpic library.
+
+    // TODO: open the transitionfx library.
+
+    // TODO: open the sprite library.
+
+    // TODO: open the memblock library.
+
+    // TODO: open the arexx library.
+
+    return VQ_OK;
+}
+
+void app_free_libraries() {
+    // TODO: stop all sound.
+
+    // TODO: free the displays, then the graphics library's objects.
+
+    // TODO: free the draw library's state.
+
+    // TODO: free the brushes, then the background pictures.
+
+    // TODO: free the sprites.
+
+    // TODO: free the system library's timers.
+
+    // TODO: free the text objects and fonts.
+
+    // TODO: free the anims.
+
+    // TODO: free the layers library's state.
+
+    // TODO: close the dos library's files.
+
+    // TODO: free the memory blocks.
+
+    // TODO: remove the ARexx port.
+
+    // TODO: free the event library's timeouts, intervals, buttons, keys and queue.
+
+    // TODO: free the samples and the music, and close the audio device.
+}
