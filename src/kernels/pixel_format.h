@@ -54,6 +54,15 @@ struct vqPixelLayout {
     constexpr uint32_t ordered(uint32_t pixel) const {
         return swapped ? (pixel & 0xFF) << 8 | (pixel >> 8 & 0xFF) : pixel;
     }
+
+    constexpr uint32_t encode(uint32_t colour) const {
+        return ordered(red.place(colour >> 16) | green.place(colour >> 8) | blue.place(colour));
+    }
+
+    constexpr uint32_t decode(uint32_t pixel) const {
+        const uint32_t word = ordered(pixel);
+        return red.extract(word) << 16 | green.extract(word) << 8 | blue.extract(word);
+    }
 };
 
 inline constexpr vqPixelLayout PIXEL_LAYOUTS[PIXEL_FORMAT_COUNT] = {
@@ -78,14 +87,9 @@ constexpr vqPixelLayout pix_layout(vqPixelFormat format) {
 
 // The top byte of `colour` is ignored, and the bits of the pixel that hold no colour are 0.
 constexpr uint32_t gfx_rgb_to_pixel(uint32_t colour, vqPixelFormat format) {
-    const vqPixelLayout layout = pix_layout(format);
-    return layout.ordered(layout.red.place(colour >> 16) | layout.green.place(colour >> 8) |
-                          layout.blue.place(colour));
+    return pix_layout(format).encode(colour);
 }
 
 constexpr uint32_t gfx_pixel_to_rgb(uint32_t pixel, vqPixelFormat format) {
-    const vqPixelLayout layout = pix_layout(format);
-    const uint32_t word = layout.ordered(pixel);
-    return layout.red.extract(word) << 16 | layout.green.extract(word) << 8 |
-           layout.blue.extract(word);
+    return pix_layout(format).decode(pixel);
 }

@@ -53,7 +53,7 @@ void pix_combine_planes(vqConstAlphaView source, vqAlphaView target, vqBlitArea 
 // target = source * factor / 255.
 void pix_scale_alpha(vqConstAlphaView source, vqAlphaView target, uint8_t factor);
 
-// Complements every byte of every row, its padding included.
+// Complements every byte; in a mask, also the bits beyond its width.
 void pix_invert_bytes(vqMaskView mask);
 void pix_invert_bytes(vqAlphaView plane);
 

@@ -21,6 +21,7 @@ struct vqAffine {
 
 // Writes only what the transformed region covers, so the target brings a cleared alpha plane if the
 // source has one, and a cleared mask otherwise. Pixels may be absent from both. A matrix that has
-// no inverse draws nothing.
+// no inverse draws nothing. Samples are taken at the centres of pixels, so mirrors and quarter
+// turns lose nothing.
 void pix_transform_image(const vqConstPictureView& source, vqRect region,
                          const vqPictureView& target, const vqAffine& matrix, bool smooth);

@@ -1,0 +1,206 @@
+// An effect only says, a row at a time, where each pixel comes from; draw_frame does the rest.
+#include "kernels/warp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+#include <span>
+
+#include "base/memory.h"
+#include "kernels/detail/pixel_types.h"
+
+namespace {
+
+// The source position of each pixel of a row.
+struct Origins {
+    std::vector<int32_t> columns, rows;
+};
+
+template <typename Pixel, typename View>
+void gather(Pixel pixel, View source, const Origins& origins, uint32_t* __restrict result) {
+    const int32_t* columns = origins.columns.data();
+    const int32_t* rows = origins.rows.data();
+    for (ptrdiff_t x = 0, width = std::ssize(origins.rows); x < width; ++x)
+        result[x] = pixel.load(source.row(rows[x]), columns[x]);
+}
+
+bool covers(const vqWarpFrame& frame, vqSize size) {
+    const auto fits = [=](auto view) { return view.bounds().contains(rect_of(size)); };
+    const auto suits = [&](auto view) { return fits(view) && view.format == frame.target.format; };
+    return !size.empty() && fits(frame.target) && suits(frame.new_pixels) &&
+           (frame.coverage ? fits(frame.coverage) && fits(frame.target_alpha)
+                           : suits(frame.old_pixels));
+}
+
+// `locate(y, columns, rows)` fills in the origins of a row.
+template <typename Locate>
+void draw_frame(const vqWarpFrame& frame, vqSize size, uint8_t fade, const Locate& locate) {
+    Origins origins{std::vector<int32_t>(size.width), std::vector<int32_t>(size.width)};
+    std::vector<uint32_t> new_row(size.width), other_row(size.width);
+    const uint32_t* fresh = new_row.data();
+    const uint32_t* other = other_row.data(); // the old picture, or the coverage
+    const uint8_t layer_fade = frame.hide ? 255 - fade : fade;
+
+    for_each_row(frame.target.format, size.height, [&](auto pixel, int32_t y) {
+        locate(y, origins.columns.data(), origins.rows.data());
+        gather(pixel, frame.new_pixels, origins, new_row.data());
+        if (frame.coverage) {
+            gather(vqPlanePixel(), frame.coverage, origins, other_row.data());
+            change_row(pixel, frame.target.row(y), size.width, [=](uint32_t old, ptrdiff_t x) {
+                const uint32_t value = fresh[x];
+                return other[x] == 0 ? old : value;
+            });
+            change_row(vqPlanePixel(), frame.target_alpha.row(y), size.width,
+                       [=](uint32_t, ptrdiff_t x) { return scale_byte(other[x], layer_fade); });
+        } else {
+            gather(pixel, frame.old_pixels, origins, other_row.data());
+            change_row(pixel, frame.target.row(y), size.width, [=](uint32_t, ptrdiff_t x) {
+                return pixel.blend(other[x], fresh[x], fade);
+            });
+        }
+    });
+}
+
+// The centre is the pixel (width / 2, height / 2), and the quadrant reaches from it to (0, 0).
+std::vector<int32_t> quadrant_distances(vqSize size) {
+    if (size.empty())
+        return {};
+    const int64_t columns = size.width / 2 + 1, rows = size.height / 2 + 1;
+    std::vector<int32_t> distances = mem_alloc<int32_t>(columns * rows);
+    for (int64_t y = 0; y < rows; ++y)
+        for (int64_t x = 0; x < columns; ++x)
+            distances[y * columns + x] = pix_isqrt(x * x + y * y);
+    return distances;
+}
+
+// Sets result[x] to the entry of `table` for the distance of (x, y) from the centre.
+template <typename T>
+void look_up_by_distance(const std::vector<int32_t>& distances, vqSize size, int32_t y,
+                         const T* table, T* __restrict result) {
+    const ptrdiff_t centre = size.width / 2;
+    const int32_t* row = &distances[std::abs(y - size.height / 2) * (centre + 1)];
+    for (ptrdiff_t x = 0; x <= centre; ++x)
+        result[x] = table[row[centre - x]];
+    std::reverse_copy(result + 2 * centre + 1 - size.width, result + centre, result + centre + 1);
+}
+
+void draw_ripple(const vqWater& water, const vqWarpFrame& frame, int32_t step, uint8_t fade) {
+    // In a flat picture the distances run on into the waves of later steps, and then into calm.
+    const vqSize size = water.size;
+    const auto waves = std::span(water.waves).subspan(int64_t{step} * size.height);
+    std::vector<int32_t> lifts(water.distances.back() + 1);
+    std::copy_n(waves.begin(), std::min(waves.size(), lifts.size()), lifts.begin());
+
+    draw_frame(frame, size, fade, [&, size](int32_t y, int32_t* columns, int32_t* rows) {
+        look_up_by_distance(water.distances, size, y, lifts.data(), rows);
+        for (ptrdiff_t x = 0, width = size.width, last = size.height - 1; x < width; ++x) {
+            columns[x] = x;
+            rows[x] = std::min<int32_t>(std::max(y + rows[x], 0), last);
+        }
+    });
+}
+
+void draw_wave(const vqWater& water, const vqWarpFrame& frame, int32_t step, uint8_t fade) {
+    draw_frame(frame, water.size, fade, [&](int32_t y, int32_t* columns, int32_t* rows) {
+        const int32_t width = water.size.width;
+        const int32_t wave = water.waves[int64_t{step} * water.size.height + y];
+        const int32_t shift = (wave % width + width) % width;
+        std::iota(columns, columns + width - shift, shift);
+        std::iota(columns + width - shift, columns + width, 0);
+        std::fill_n(rows, width, y);
+    });
+}
+
+struct Turn {
+    double sine, cosine;
+};
+
+// By distance from the centre, which turns by the whole angle; all in hundredths of a radian.
+std::vector<Turn> turns_of(const vqStrudel& strudel, double angle) {
+    constexpr int ANGLES = 630;
+    Turn table[ANGLES];
+    double sum = 0;
+    for (Turn& turn : table) {
+        turn = {std::sin(sum), std::cos(sum)};
+        sum += 0.01;
+    }
+    const double reach = std::max(strudel.size.width, strudel.size.height);
+    std::vector<Turn> turns;
+    for (int32_t distance = 0; distance <= strudel.distances.back(); ++distance) {
+        const double nearness = 1 - distance / reach;
+        const int32_t index = to_int32(angle * (nearness * nearness) / 0.01) - 1;
+        turns.push_back(table[std::clamp(index, 0, ANGLES - 1)]);
+    }
+    return turns;
+}
+
+// The whole part of `position` modulo `size`, or 0 if it is negative. Vectors cannot divide
+// integers.
+int32_t wrapped(double position, int32_t size, double reciprocal) {
+    const int32_t whole = std::max(to_int32(position), 0);
+    return whole - to_int32((whole + 0.5) * reciprocal) * size;
+}
+
+void turn_row(const Turn* turns, vqSize size, int32_t y, int32_t* __restrict columns,
+              int32_t* __restrict rows) {
+    const int32_t centre_x = size.width / 2, centre_y = size.height / 2;
+    const double origin_x = size.width + centre_x, origin_y = size.height + centre_y;
+    const double per_width = 1.0 / size.width, per_height = 1.0 / size.height;
+    const double dy = y - centre_y;
+    for (int32_t x = 0; x < size.width; ++x) {
+        const double dx = x - centre_x, sine = turns[x].sine, cosine = turns[x].cosine;
+        columns[x] = wrapped(origin_x + dx * cosine - dy * sine, size.width, per_width);
+        rows[x] = wrapped(origin_y + dy * cosine + dx * sine, size.height, per_height);
+    }
+}
+
+} // namespace
+
+int32_t pix_isqrt(int64_t value) {
+    if (value < 0)
+        return -1;
+    // Beyond 2^53 the conversion can round up to the next square.
+    const int64_t root = to_int64(std::sqrt(static_cast<double>(value)));
+    return saturate_to_int32(root - (root * root > value));
+}
+
+vqWater pix_tfx_water_setup(vqSize size, vqWaterPattern pattern, int32_t steps, int32_t amplitude,
+                            int32_t phase_step) {
+    vqWater water{size, pattern, steps, mem_alloc<int32_t>(vqSize{size.height, steps}.area())};
+    if (pattern == vqWaterPattern::Ripple)
+        water.distances = quadrant_distances(size);
+    auto wave = water.waves.begin();
+    for (int32_t step = 0; step < steps; ++step) {
+        const double height = step < amplitude ? step : 2.0 * amplitude - step;
+        for (int32_t i = 0; i < size.height; ++i)
+            *wave++ = to_int32(height * std::sin((i - step) * phase_step * std::numbers::pi / 180));
+    }
+    return water;
+}
+
+void pix_tfx_water(const vqWater& water, const vqWarpFrame& frame, int32_t step) {
+    if (step < 0 || step >= water.steps || !covers(frame, water.size))
+        return;
+    const uint8_t fade = int64_t{step} * 255 / water.steps;
+    if (water.pattern == vqWaterPattern::Ripple)
+        draw_ripple(water, frame, step, fade);
+    else
+        draw_wave(water, frame, step, fade);
+}
+
+vqStrudel pix_tfx_strudel_setup(vqSize size) { return {size, quadrant_distances(size)}; }
+
+void pix_tfx_strudel(const vqStrudel& strudel, const vqWarpFrame& frame, int32_t step) {
+    if (step < 0 || step >= STRUDEL_STEPS || !covers(frame, strudel.size))
+        return;
+    const int32_t degrees = std::min(step, STRUDEL_STEPS - step);
+    const std::vector<Turn> turns = turns_of(strudel, 2 * degrees * std::numbers::pi / 360);
+    std::vector<Turn> row(strudel.size.width);
+    draw_frame(frame, strudel.size, step * 255 / STRUDEL_STEPS,
+               [&](int32_t y, int32_t* columns, int32_t* rows) {
+                   look_up_by_distance(strudel.distances, strudel.size, y, turns.data(),
+                                       row.data());
+                   turn_row(row.data(), strudel.size, y, columns, rows);
+               });
+}
