@@ -4,6 +4,7 @@
 #include "display/display.h"
 #include "image/bgpic.h"
 #include "image/brush.h"
+#include "image/transform.h"
 #include "kernels/planes.h"
 #include "runtime/command.h"
 #include "scene/repaint.h"
@@ -78,8 +79,10 @@ vqResult<Outline> read_outline(vqState* L) {
 }
 
 Outline transform_shape(const vqClipRegion& region, const vqClipTransform& transform) {
-    // TODO: build the image through the object transforms.
-    return {region.rect, transform.display_only ? nullptr : region.shape};
+    const vqPlacedPicture placed =
+        xform_build_image({nullptr, region.shape.get(), nullptr}, rect_of(region.rect.size()),
+                          region.rect.origin(), transform.anchor, transform.matrix, false);
+    return {placed.area, placed.picture.mask};
 }
 
 Outline scale_box(vqRect box, const vqMatrix& matrix) {

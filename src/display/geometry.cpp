@@ -133,6 +133,14 @@ vqResult<vqSize> gfx_resolve_keep_aspect(vqSize current, vqSize wanted) {
     return wanted;
 }
 
+vqResult<vqRect> gfx_cut_region(vqRect region, vqSize picture) {
+    if (region.x < 0 || region.y < 0)
+        return ERR_NEGATIVE_COORDINATES;
+    if (!rect_of(picture).contains(region.origin()))
+        return ERR_COORDINATE_RANGE;
+    return rect_intersect(region, rect_of(picture));
+}
+
 vqRect gfx_transform_bounds(vqRect rect, vqAnchor anchor, const vqMatrix& matrix) {
     const double pivot_x = rect.width * anchor.x;
     const double pivot_y = rect.height * anchor.y;

@@ -84,6 +84,9 @@ constexpr std::array<vqPoint, 4> rect_corner_pixels(vqSize size) {
     return {{{0, 0}, {size.width - 1, 0}, {size.width - 1, size.height - 1}, {0, size.height - 1}}};
 }
 
+// A region that begins inside a picture of this size, cut at its right and bottom edges.
+vqResult<vqRect> gfx_cut_region(vqRect region, vqSize picture);
+
 // The box around the pixels of `rect` once the matrix has been applied about its anchor point.
 vqRect gfx_transform_bounds(vqRect rect, vqAnchor anchor, const vqMatrix& matrix);
 

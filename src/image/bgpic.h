@@ -43,8 +43,8 @@ struct vqBGPic : vqImageObject {
     vqImageSet current;
     vqImageSet script;
     vqImageSet base;
-    int32_t transparent_color = NO_TRANSPARENCY;
-    std::vector<uint32_t> retained_pixels; // as in vqBrush
+    int32_t transparent_colour = NO_TRANSPARENCY;
+    vqArgbImage retained; // as in vqBrush
 
     std::vector<std::shared_ptr<vqLayer>> layers; // bottom first
     std::vector<vqSpriteInstance> sprites;        // lowest first
@@ -65,14 +65,20 @@ const vqObjectList<vqBGPic>& bgpic_list();
 size_t bgpic_count();
 size_t bgpic_count_layers();
 
-vqResult<vqBGPic*> bgpic_find(vqObjectId id);
+vqResult<vqBGPic*> bgpic_find(vqObjectId id, Retired retired = Retired::Skipped);
+
+// The picture, ready to be changed: not locked, and no longer shown by any layer.
+vqResult<vqBGPic*> bgpic_for_change(vqObjectId id);
 
 // The picture takes the images over, as all three of its sets.
 vqBGPic& bgpic_node_create(vqObjectId id, vqImageSet images,
-                           int32_t transparent_color = NO_TRANSPARENCY);
+                           int32_t transparent_colour = NO_TRANSPARENCY);
 
 // A new picture of one colour.
-vqBGPic& bgpic_create_filled(vqObjectId id, vqSize size, uint32_t color);
+vqBGPic& bgpic_create_filled(vqObjectId id, vqSize size, uint32_t colour);
+
+// Adds a deep copy of the images, without the scene.
+vqBGPic& bgpic_clone(const vqBGPic& bgpic, vqObjectId id);
 
 // Frees the picture, or retires it while a display or a layer shows it, or something else holds a
 // share of it. A missing one is no error.
@@ -87,5 +93,4 @@ void bgpic_detach_layers(const vqBGPic& bgpic);
 // Turns retained pixels into bitmaps, once the first display is open.
 void bgpic_recreate_all();
 
-bool bgpic_is_shown(const vqBGPic& bgpic); // by any display
 bool bgpic_sprites_in_rect(const vqBGPic& bgpic, vqRect area);

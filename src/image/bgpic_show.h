@@ -3,10 +3,11 @@
 
 #include "image/bgpic.h"
 
-// A coordinate of the display's position that the script left out.
+// As a coordinate of a display: stay if the size stays, else go to the centre.
 constexpr int32_t POSITION_NOT_GIVEN = 99999;
 
-// The "x" and "y" of a table at `index`, when that is the last argument.
+// The "x" and "y" of a table at `index`, when that is the last argument; POSITION_NOT_GIVEN for
+// what is missing.
 vqPoint bgpic_parse_xy_options(vqState* L, int index);
 
 // The scene on either side of a switch, at the new picture's current size.
@@ -16,10 +17,10 @@ struct vqSceneChange {
 };
 
 // Switches the current display to the picture.
-vqError bgpic_display(vqState* L, vqObjectId id, vqPoint position);
+vqError bgpic_display(vqObjectId id, vqPoint position);
 
 // The same for a transition: the window goes on showing the old scene.
-vqResult<vqSceneChange> bgpic_display_for_transition(vqState* L, vqObjectId id, vqPoint position);
+vqResult<vqSceneChange> bgpic_display_for_transition(vqObjectId id, vqPoint position);
 
 // Gives the script and current sets a new size, in which a side may be KEEPASPRAT.
 vqError bgpic_scale(vqBGPic& bgpic, vqSize size, bool smooth);

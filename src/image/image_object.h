@@ -1,11 +1,12 @@
 // What brushes, background pictures, anims, text objects and sprites have in common.
 //
 // A layer does not copy the object that it shows, so the object must not change or vanish under
-// it. Freeing such an object only retires it until the last of its layers has gone, and changing
-// it first hands the layers a retired copy.
+// it. The layer holds a share of it, so that the list's release() only retires it until the last of
+// its layers has gone, and changing it first hands the layers a retired copy.
 #pragma once
 
 #include "display/bitmap/picture.h"
+#include "runtime/attributes.h"
 #include "runtime/object_list.h"
 
 struct vqImageObject : vqObject {
@@ -21,21 +22,16 @@ bool layer_refs_object(const vqImageObject& object);
 // Makes every layer that shows `object` show `copy` instead.
 void layers_repoint(const vqImageObject& object, const std::shared_ptr<vqImageObject>& copy);
 
-// Frees the object, or retires it when a layer shows it.
-template <typename T>
-void image_object_release(vqObjectList<T>& list, T& object) {
-    if (layer_refs_object(object))
-        list.retire(object);
-    else
-        list.remove(object.id);
-}
-
 // Copy on modify. `clone(object, id)` adds a deep copy to the list and returns it.
 template <typename T, typename Clone>
 void layer_find_object_use(vqObjectList<T>& list, const T& object, Clone clone) {
-    if (!layer_refs_object(object))
+    if (!list.is_shared(object) || !layer_refs_object(object))
         return;
     T& copy = clone(object, object_id_automatic());
     list.retire(copy);
     layers_repoint(object, list.share(copy));
 }
+
+// What GetAttribute says of any of them, or ERR_UNKNOWN_ATTRIBUTE.
+int picture_attribute(vqState* L, const vqPicture& picture, vqSize size, int32_t transparent_colour,
+                      vqAttribute attribute);

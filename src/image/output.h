@@ -5,11 +5,12 @@
 // suspends that until it ends.
 #pragma once
 
+#include "display/display.h"
 #include "image/bgpic.h"
 
 enum vqSelectMode : int32_t { SELMODE_NORMAL = 0, SELMODE_COMBO = 1, SELMODE_LAYERS = 2 };
 
-// `kind` is Brush for the bitmap, Mask or AlphaChannel. `frame` counts from 1.
+// `kind` is Brush (the bitmap), Mask or AlphaChannel. An anim's `frame` counts from 1.
 vqError select_output_target(vqObjectType type, vqObjectId id, vqObjectType kind, int32_t frame,
                              int32_t mode);
 
@@ -28,6 +29,12 @@ enum class Flush { Yes, No };
 // Ends the display's selection, if there is one. `flush` is for the repaints that a selection in
 // layer mode put off.
 void display_restore_output(vqDisplay& display, Flush flush = Flush::Yes);
+
+// A record with a size and no images, to be the output target in place of something else.
+std::shared_ptr<vqBGPic> bgpic_target_init(vqObjectId id, vqSelection selection, vqSize size);
+
+// Sends drawing to the display itself or, with double buffering on, to its back buffer.
+void output_to_display(vqDisplay& display);
 
 // Leaves double buffering; the back buffer becomes the display's picture.
 vqError dblbuf_end(vqDisplay& display);

@@ -69,3 +69,10 @@ vqAmount rt_get_number_or_percent(vqState* L, int index, double base, vqPercentR
         vm_raise_error(L, ERR_PERCENT_FORMAT);
     return base == 0 ? vqAmount{value / 100, true} : vqAmount{value * base / 100};
 }
+
+vqSize rt_get_scaled_size_args(vqState* L, int index, vqSize current) {
+    const auto side = [L](int index, int32_t base) {
+        return to_int32(rt_get_number_or_percent(L, index, base, vqPercentRange::Unlimited).value);
+    };
+    return {side(index, current.width), side(index + 1, current.height)};
+}

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/geometry.h"
 #include "base/object_id.h"
 #include "runtime/linked_files.h"
 #include "vm/vm.h"
@@ -24,6 +25,26 @@ vqObjectId rt_get_object_id_arg(vqState* L, int index);
 // The identifier of an object that is about to be made: a number, or a fresh handle for Nil.
 // The command ends with rt_return_new_id.
 vqObjectId rt_get_new_id_arg(vqState* L, int index);
+
+// A number truncated by to_int32, as coordinates, counts and switches are. For colours there is
+// vm_check_int.
+inline int32_t rt_get_int_arg(vqState* L, int index) { return to_int32(vm_check_number(L, index)); }
+
+inline int32_t rt_opt_int_arg(vqState* L, int index, int32_t fallback) {
+    return to_int32(vm_opt_number(L, index, fallback));
+}
+
+// Two of those in a row.
+inline vqPoint rt_get_point_args(vqState* L, int index) {
+    return {rt_get_int_arg(L, index), rt_get_int_arg(L, index + 1)};
+}
+
+inline vqSize rt_get_size_args(vqState* L, int index) {
+    return {rt_get_int_arg(L, index), rt_get_int_arg(L, index + 1)};
+}
+
+// A width and a height, each a number or a percentage of `current`.
+vqSize rt_get_scaled_size_args(vqState* L, int index, vqSize current);
 
 // The number, truncated by to_int32, or nothing for Nil.
 std::optional<int32_t> rt_get_int_arg_nil(vqState* L, int index);

@@ -51,6 +51,8 @@ private:
     std::shared_ptr<T> object_;
 };
 
+enum class Retired { Skipped, Included };
+
 template <typename T>
 class vqObjectList {
 public:
@@ -65,13 +67,15 @@ public:
         return entry == index_.end() ? nullptr : entry->second->get();
     }
 
-    vqResult<T*> require(vqObjectId id) const {
-        if (T* object = find(id))
+    vqResult<T*> require(vqObjectId id, Retired retired = Retired::Skipped) const {
+        if (T* object = find(id); object && (!object->deleted || retired == Retired::Included))
             return object;
         return id.is_automatic() ? ERR_OBJECT_NOT_FOUND : error_with_arg(not_found_, id.number);
     }
 
     std::shared_ptr<T> share(const T& object) const { return *index_.at(object.id); }
+
+    bool is_shared(const T& object) const { return index_.at(object.id)->use_count() > 1; }
 
     // Appends the object under `id`. A kind with rules for freeing applies them first; an object
     // that still has the identifier is dropped.
@@ -117,6 +121,12 @@ public:
             else
                 remove(id);
         }
+    }
+
+    // For kinds whose users hold a share: remove or retire, and the purge that goes with it.
+    void release(T& object) { is_shared(object) ? retire(object) : remove(object.id); }
+    void purge() {
+        purge([this](const T& object) { return is_shared(object); });
     }
 
     void clear() {

@@ -1,0 +1,115 @@
+#include "image/bgpic_show.h"
+
+#include "display/bitmap/transform.h"
+#include "display/blit/blit.h"
+#include "display/blit/primitives.h"
+#include "display/blit/window.h"
+#include "display/resize.h"
+#include "runtime/command.h"
+#include "scene/repaint.h"
+
+namespace {
+
+vqImageSet scaled_base(const vqBGPic& bgpic, vqSize size, bool smooth) {
+    return {image_scale(bgpic.base.picture, rect_of(bgpic.base.size), size, smooth), size};
+}
+
+void repaint_composite(vqDisplay& display, const vqBGPic& bgpic) {
+    layers_redraw_rect(display, bgpic, *display.composite, rect_of(bgpic.current.size),
+                       REDRAW_FROM_DISPLAY_BUFFER);
+}
+
+} // namespace
+
+vqPoint bgpic_parse_xy_options(vqState* L, int index) {
+    if (vm_get_top(L) != index || vm_type(L, index) != VM_TYPE_TABLE)
+        return {POSITION_NOT_GIVEN, POSITION_NOT_GIVEN};
+    return {rt_opt_int(L, index, "x").value_or(POSITION_NOT_GIVEN),
+            rt_opt_int(L, index, "y").value_or(POSITION_NOT_GIVEN)};
+}
+
+vqError bgpic_display(vqObjectId id, vqPoint position) {
+    return display_switch_bgpic(*current_output.display, *VQ_TRY(bgpic_find(id)), position, true);
+}
+
+vqResult<vqSceneChange> bgpic_display_for_transition(vqObjectId id, vqPoint position) {
+    vqDisplay& display = *current_output.display;
+    vqBGPic& bgpic = *VQ_TRY(bgpic_find(id));
+
+    repaint_composite(display, *display.bgpic);
+    vqPicture before = picture_clone(*display.composite);
+    VQ_TRY(display_switch_bgpic(display, bgpic, position, false));
+    if (before.size() != bgpic.current.size)
+        before = image_scale(before, rect_of(before.size()), bgpic.current.size, false);
+
+    const vqPicture after = picture_clone(*bgpic_composite_bitmap(display, bgpic));
+    gfx_refresh_display_rect(*before.bitmap, display, blit_whole(before.size()), vqRefresh::Scaled);
+    return vqSceneChange{before.bitmap, after.bitmap};
+}
+
+vqError bgpic_scale(vqBGPic& bgpic, vqSize size, bool smooth) {
+    size = VQ_TRY(gfx_resolve_keep_aspect(bgpic.script.size, size));
+    if (size != bgpic.script.size)
+        bgpic.current = bgpic.script = scaled_base(bgpic, size, smooth);
+    return VQ_OK;
+}
+
+vqError bgpic_scale_to_display(vqDisplay& display, vqBGPic& bgpic, bool reallocate_buffers) {
+    bgpic.current = scaled_base(bgpic, display.scale_size, display.smooth_scale());
+    display.set_scale_factors(bgpic.script.size);
+    if (reallocate_buffers)
+        bgpic_fill_display_buffers(display, bgpic, true);
+    return layers_rescale_all(display, bgpic);
+}
+
+void bgpic_reset_bitmaps(vqDisplay& display, vqBGPic& bgpic, bool reload) {
+    bgpic.current = bgpic.script;
+    if (reload)
+        bgpic_fill_display_buffers(display, bgpic, true);
+    layers_unscale_all(bgpic);
+}
+
+vqError bgpic_apply_display_scale(vqDisplay& display, vqBGPic& bgpic) {
+    display.scaled_shape = {};
+    if (!display.scaling()) {
+        display.scale_x = display.scale_y = 1;
+        return VQ_OK;
+    }
+    display.set_scale_factors(bgpic.script.size);
+    if (display.layer_scaling())
+        return bgpic.current.size == display.scale_size
+                   ? VQ_OK
+                   : bgpic_scale_to_display(display, bgpic, false);
+    if (bgpic.base.picture.has_transparency()) {
+        display.scaled_shape =
+            scaled_base(bgpic, display.scale_size, display.smooth_scale()).picture;
+        display.scaled_shape.bitmap = nullptr;
+    }
+    return VQ_OK;
+}
+
+void bgpic_fill_display_buffers(vqDisplay& display, const vqBGPic& bgpic, bool reallocate) {
+    const vqSize size = bgpic.current.size;
+    if (reallocate)
+        std::tie(display.buffer, display.composite) =
+            std::pair(gfx_bitmap_new(size), gfx_bitmap_new(size));
+    gfx_blt_bitmap(*bgpic.current.picture.bitmap, display.buffer.get(), blit_whole(size));
+    if (display.auto_scaling())
+        gfx_blt_bitmap(*display.buffer, display.composite.get(), blit_whole(size));
+}
+
+std::shared_ptr<vqBitmap> bgpic_composite_bitmap(vqDisplay& display, const vqBGPic& bgpic) {
+    if (bgpic.layers.empty() && bgpic.sprites.empty())
+        return display.buffer;
+    repaint_composite(display, bgpic);
+    return display.composite;
+}
+
+std::shared_ptr<vqBitmap> bgpic_render_layers(const vqBGPic& bgpic, vqRect area) {
+    vqDisplay& display = *current_output.display;
+    const bool scaled = display.layer_scaling();
+    const std::shared_ptr<vqBitmap> bitmap =
+        &bgpic == display.bgpic && !scaled ? display.composite : gfx_bitmap_new(bgpic.script.size);
+    layers_redraw_rect(display, bgpic, *bitmap, area, scaled ? REDRAW_UNSCALED : REDRAW_ALL);
+    return bitmap;
+}

@@ -1,0 +1,187 @@
+#include "image/renderer.h"
+
+#include "display/bitmap/transform.h"
+#include "display/blit/blit.h"
+#include "image/bgpic_show.h"
+#include "image/brush.h"
+#include "image/output.h"
+
+namespace {
+
+// As the number of a BGPicPart's picture, and as a coordinate of its position.
+constexpr int32_t SHOWN_BGPIC = -1;
+constexpr int32_t SAME_AS_SOURCE = -1;
+
+struct Source {
+    std::shared_ptr<vqImageObject> object;
+    vqPicture picture;
+    vqRect part;
+    bool temporary = false; // the picture was made for this drawing, so a layer has to keep it
+    vqSize drawn_size;      // when the object is meant to have another size than its picture
+    int32_t frame_count = 0;
+    int32_t frame_delay = 0;
+};
+
+// A drawing with everything looked up and resolved.
+struct Job {
+    Source source;
+    vqDrawOptions options;
+    vqPoint position;
+};
+
+Retired retired_objects(const vqObjectDrawing& drawing) {
+    return drawing.order.purpose == vqDrawPurpose::Replace ? Retired::Included : Retired::Skipped;
+}
+
+vqResult<Source> find_brush(const vqObjectDrawing& drawing) {
+    if (output_is_object(vqObjectType::Brush, drawing.id))
+        display_restore_output(*current_output.display);
+    const vqBrush& brush = *VQ_TRY(brush_find(drawing.id, retired_objects(drawing)));
+    return Source{brush_share(brush), brush.picture,
+                  drawing.type == vqObjectType::Brush ? rect_of(brush.size) : drawing.part};
+}
+
+vqResult<Source> find_bgpic(const vqObjectDrawing& drawing) {
+    const vqBGPic& bgpic = drawing.id.number == SHOWN_BGPIC
+                               ? *current_output.display->bgpic
+                               : *VQ_TRY(bgpic_find(drawing.id, retired_objects(drawing)));
+    return Source{bgpic_list().share(bgpic), bgpic.script.picture, drawing.part};
+}
+
+vqResult<Source> find_source(const vqObjectDrawing& drawing) {
+    switch (drawing.type) {
+    case vqObjectType::Brush:
+    case vqObjectType::BrushPart:
+        return find_brush(drawing);
+    case vqObjectType::BGPicPart:
+        return find_bgpic(drawing);
+    // TODO: anim frames.
+    default:
+        return ERR_WRONG_USAGE;
+    }
+}
+
+vqResult<vqDrawOptions> choose_options(const vqObjectDrawing& drawing, const Source& source) {
+    if (drawing.transform) {
+        vqDrawOptions options{*drawing.transform};
+        if (drawing.order.purpose == vqDrawPurpose::Replace)
+            xform_update_for_size(options.transform, source.part.size());
+        return options;
+    }
+    vqOptionRules rules = {.table_required = drawing.type != vqObjectType::BGPicPart};
+    rules.initial.size = source.drawn_size;
+    xform_update_for_size(rules.initial, source.part.size());
+    if (drawing.options_arg == 0)
+        return vqDrawOptions{rules.initial};
+    return xform_parse_options(drawing.L, drawing.options_arg, source.part.size(), rules);
+}
+
+vqResult<Job> prepare(const vqObjectDrawing& drawing) {
+    Source source = VQ_TRY(find_source(drawing));
+    const vqSize size = source.part.size();
+    if (size.empty())
+        return ERR_SIZE_NOT_POSITIVE;
+    vqDrawOptions options = VQ_TRY(choose_options(drawing, source));
+
+    vqPoint position = gfx_resolve_position(drawing.position, size, options.transform.anchor);
+    const vqPoint from = gfx_resolve_position_in(source.picture.size(), source.part.origin(), size);
+    if (drawing.type == vqObjectType::BGPicPart)
+        position = {position.x == SAME_AS_SOURCE ? from.x : position.x,
+                    position.y == SAME_AS_SOURCE ? from.y : position.y};
+    source.part = VQ_TRY(gfx_cut_region(rect_at(from, size), source.picture.size()));
+    VQ_TRY(select_target_check());
+
+    if (drawing.with_layers) {
+        const auto& bgpic = static_cast<const vqBGPic&>(*source.object);
+        source.picture = image_copy_region(*bgpic_render_layers(bgpic, source.part), source.part);
+        source.part = rect_of(source.part.size());
+        source.temporary = true;
+    }
+    return Job{std::move(source), std::move(options), position};
+}
+
+void show_untransformed(const Job& job) {
+    const vqRect part = job.source.part;
+    const vqPoint to = job.position - job.options.transform.anchor.offset_in(part.size());
+    gfx_show_drawing(job.source.picture, {part.origin(), to, part.size()});
+}
+
+void show_transformed(const Job& job) {
+    const vqTransform& transform = job.options.transform;
+    const vqPlacedPicture placed =
+        xform_build_image(job.source.picture, job.source.part, job.position, transform.anchor,
+                          transform.matrix, transform.smooth);
+    const vqPoint to = placed.area.origin() - transform.anchor.offset_in(job.source.part.size());
+    gfx_show_drawing(placed.picture, blit_whole(placed.area.size(), to));
+}
+
+vqError make_layer(const vqObjectDrawing& drawing, const Job& job) {
+    const auto request = std::make_shared<vqImageRequest>();
+    if (job.source.temporary)
+        request->picture = job.source.picture;
+    request->given = request->screen = rect_at(job.position, job.source.part.size());
+    request->part = job.source.part.origin();
+    request->frame = drawing.frame;
+    request->frame_count = job.source.frame_count;
+    request->frame_delay = job.source.frame_delay;
+
+    vqDrawOrder order = drawing.order;
+    if (!order.options)
+        order.options = &job.options.layer;
+    VQ_TRY(layer_create(drawing.type, job.source.object, request, job.options.transform, order));
+    if (order.shows_layer() && job.options.transform.matrix.is_identity())
+        show_untransformed(job);
+    return VQ_OK;
+}
+
+} // namespace
+
+vqError gfx_draw_object(const vqObjectDrawing& drawing) {
+    const Job job = VQ_TRY(prepare(drawing));
+    if (current_output.display->layers_on)
+        return make_layer(drawing, job);
+    if (job.options.transform.matrix.is_identity())
+        show_untransformed(job);
+    else
+        show_transformed(job);
+    return VQ_OK;
+}
+
+vqResult<std::shared_ptr<vqBitmap>> gfx_take_bgpic_part(const vqObjectDrawing& drawing) {
+    const Job job = VQ_TRY(prepare(drawing));
+    return image_copy_region(*job.source.picture.bitmap, job.source.part).bitmap;
+}
+
+void gfx_show_drawing(vqPictureRef picture, vqBlitArea area) {
+    vqDisplay& display = *current_output.display;
+    const vqBGPic& target = *current_output.target;
+    if (display.output_kind == vqObjectType::BGPic)
+        display.damage.push_back(target.layers.back()->display->screen);
+    else if (display.output_kind != vqObjectType::Display || !layers_are_scaled(display))
+        SafeBlt(picture, display.output.bitmap.get(), area, target.script.size, BLIT_OBJECT,
+                target.clip.get());
+}
+
+std::shared_ptr<vqDrawRequest> vqImageRequest::clone() const {
+    return std::make_shared<vqImageRequest>(*this);
+}
+
+vqError vqImageRequest::draw(vqObjectType type, vqObjectId id, const vqTransform& transform,
+                             const vqDrawOrder& order) {
+    if (order.purpose != vqDrawPurpose::Rerender)
+        return gfx_draw_object({.type = type,
+                                .id = id,
+                                .frame = frame,
+                                .part = rect_at(part, given.size()),
+                                .position = given.origin(),
+                                .with_layers = type == vqObjectType::BGPicPart && picture.bitmap,
+                                .transform = &transform,
+                                .order = order});
+
+    const vqLayer& layer = *order.layer;
+    vqPlacedPicture placed = xform_build_image(
+        layer_get_source_bitmap(layer, *layer.base), rect_at(layer.base->part, given.size()),
+        given.origin(), layer.anchor, transform.matrix, transform.smooth);
+    layer_place(order, placed.area, std::move(placed.picture));
+    return VQ_OK;
+}

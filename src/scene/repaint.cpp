@@ -1,0 +1,150 @@
+#include "scene/repaint.h"
+
+#include <numeric>
+
+#include "display/bitmap/transform.h"
+#include "display/blit/blit.h"
+#include "display/blit/primitives.h"
+#include "display/blit/window.h"
+#include "display/display.h"
+#include "platform/debug.h"
+#include "scene/layers/layer.h"
+
+namespace {
+
+// The part of a picture at `place` that is to be painted.
+vqBlitArea visible_part(vqRect place, vqPoint part, vqRect area, const vqClipRegion* clip) {
+    return vqBlitArea{part, place.origin(), place.size()}.clipped_to_target(
+        clip ? rect_intersect(area, clip->rect) : area);
+}
+
+void paint(vqPictureRef picture, vqBitmap& target, vqBlitArea area, const vqClipRegion* clip) {
+    SafeBlt(picture, &target, area, target.size(), BLIT_PRIVATE | BLIT_IGNORE_SPRITES, clip);
+}
+
+void paint_translucent(vqPictureRef picture, vqBitmap& target, vqBlitArea area, uint8_t level,
+                       const vqClipRegion* clip) {
+    if (!clip || !clip->shape)
+        return image_blend(picture, target, area, level);
+    const vqPicture blended = image_copy_region(target, area.target());
+    image_blend(picture, *blended.bitmap, {area.from, {}, area.size}, level);
+    paint(blended, target, blit_whole(area.size, area.to), clip);
+}
+
+void paint_layer(const vqLayer& layer, const vqDrawRequest& request, vqBitmap& target,
+                 vqRect bounds) {
+    const vqClipRegion* clip = request.clip.get();
+    // A transition's images hold the layer's part alone.
+    const vqPoint part = request.effect.bitmap ? vqPoint{} : request.part;
+    vqBlitArea area = visible_part(request.screen, part, bounds, clip);
+    if (area.empty())
+        return;
+    vqPicture picture = layer_get_shown_images(layer, request);
+    area = area.clipped_to_source(rect_of(picture.size()));
+    if (area.empty())
+        return;
+
+    if (layer.tint != 0) {
+        picture = image_copy_region(picture, area.source());
+        area.from = {};
+        image_tint_rect(*picture.bitmap, area.source(), layer.tint_colour, layer.tint);
+    }
+    if (layer.transparency != 0)
+        paint_translucent(picture, target, area, 255 - layer.transparency, clip);
+    else
+        paint(picture, target, area, clip);
+}
+
+void paint_sprite(const vqSpriteInstance& instance, vqBitmap& target, vqRect bounds) {
+    const vqBlitArea area = visible_part(instance.area, {}, bounds, instance.clip.get());
+    if (!area.empty())
+        paint(instance.sprite->image(instance.frame - 1), target, area, instance.clip.get());
+}
+
+const vqBitmap& background(const vqDisplay& display, const vqBGPic& bgpic, unsigned flags) {
+    if (flags & REDRAW_UNSCALED)
+        return *bgpic.script.picture.bitmap;
+    const bool from_buffer = (flags & REDRAW_FROM_DISPLAY_BUFFER) || &bgpic == display.bgpic;
+    return from_buffer && !(flags & REDRAW_FROM_PICTURE) ? *display.buffer
+                                                         : *bgpic.current.picture.bitmap;
+}
+
+void repaint_and_show(vqDisplay& display, vqRect area) {
+    area = rect_intersect(area, rect_of(display.bgpic->current.size));
+    if (area.empty())
+        return;
+    layers_redraw_rect(display, *display.bgpic, *display.composite, area);
+    gfx_refresh_display_rect(*display.composite, display, blit_in_place(area),
+                             display.auto_scaling() ? vqRefresh::Scaled : vqRefresh::Unscaled);
+}
+
+// One pass only: what overlaps a rectangle just because that has grown may be painted twice.
+void merge_overlapping(vqDamageList& damage) {
+    for (vqRect& grown : damage)
+        for (vqRect& other : damage)
+            if (&other != &grown && !rect_intersect(grown, other).empty())
+                grown = rect_unite(grown, std::exchange(other, {}));
+}
+
+} // namespace
+
+void layers_redraw_rect(vqDisplay& display, const vqBGPic& bgpic, vqBitmap& target, vqRect area,
+                        unsigned flags) {
+    if (area.empty())
+        return plat_debug_print("ERROR! REDRAW CALLED WITH WIDTH/HEIGHT <= 0\n");
+    if (area.x < 0 || area.y < 0)
+        return plat_debug_print("ERROR! REDRAW CALLED WITH NEGATIVE X/Y COORDINATES\n");
+
+    const bool unscaled = flags & REDRAW_UNSCALED;
+    area = rect_intersect(area, rect_of(unscaled ? bgpic.script.size : bgpic.current.size));
+    area = rect_intersect(area, target.bounds());
+    if (!(flags & REDRAW_ONLY_SPRITES)) {
+        gfx_blt_bitmap(background(display, bgpic, flags), &target, blit_in_place(area));
+        for (const auto& layer : bgpic.layers)
+            if (layer->is_painted())
+                paint_layer(*layer, unscaled ? *layer->transformed : *layer->display, target, area);
+    }
+    if (!(flags & REDRAW_NO_SPRITES))
+        for (const vqSpriteInstance& instance : bgpic.sprites)
+            paint_sprite(instance, target, area);
+}
+
+void layers_redraw_clipped(vqRect area) { repaint_and_show(*current_output.display, area); }
+
+void layers_refresh_rect(vqRect area) {
+    vqDisplay& display = *current_output.display;
+    if (display.output_kind == vqObjectType::Display)
+        repaint_and_show(display, area);
+    else if (display.output_kind == vqObjectType::BGPic)
+        display.damage.push_back(area);
+}
+
+void layer_redraw_area(const vqLayer& layer) { layers_refresh_rect(layer.display->screen); }
+
+void damage_list_flush(vqDamageList& damage) {
+    // Beyond this many, one repaint of everything costs less than comparing them all.
+    constexpr size_t MAX_SEPARATE_AREAS = 1024;
+
+    vqDamageList areas = std::exchange(damage, {});
+    for (vqRect& area : areas)
+        area = rect_intersect(area, rect_of(current_output.display->bgpic->current.size));
+    if (areas.size() > MAX_SEPARATE_AREAS)
+        areas = {std::accumulate(areas.begin(), areas.end(), vqRect{}, rect_unite)};
+    merge_overlapping(areas);
+    for (const vqRect area : areas)
+        layers_redraw_clipped(area);
+}
+
+void sprite_instances_drop_clipregion(const vqClipRegion& region) {
+    for (vqBGPic& bgpic : bgpic_list().all()) {
+        vqRect freed;
+        for (vqSpriteInstance& instance : bgpic.sprites) {
+            if (instance.clip.get() == &region) {
+                instance.clip = nullptr;
+                freed = rect_unite(freed, instance.area);
+            }
+        }
+        if (vqDisplay* display = display_showing(bgpic))
+            repaint_and_show(*display, freed);
+    }
+}
