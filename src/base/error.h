@@ -29,7 +29,7 @@ public:
     template <typename U = T>
     requires(std::is_convertible_v<U, T> && !std::is_same_v<std::decay_t<U>, vqError>)
         vqResult(U&& value)
-        : value_(std::forward<U>(value)) {}
+        : value_(std::in_place, std::forward<U>(value)) {}
 
     explicit operator bool() const { return value_.has_value(); }
     vqError error() const { return error_; }

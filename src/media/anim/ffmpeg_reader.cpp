@@ -173,16 +173,18 @@ public:
 private:
     void start_decoder() {
         const std::string sides = std::to_string(size.width) + "x" + std::to_string(size.height);
-        Arguments line = command_line("ffmpeg", source_,
-                                      {"-map", "0:V:0", "-vsync", "passthrough", "-s", sides,
-                                       "-pix_fmt", "rgb24", "-f", "rawvideo", "pipe:1"});
+        // With more threads on the output side, good frames still in them are lost at an error.
+        Arguments line =
+            command_line("ffmpeg", source_,
+                         {"-map", "0:V:0", "-vsync", "passthrough", "-s", sides, "-threads", "1",
+                          "-pix_fmt", "rgb24", "-f", "rawvideo", "pipe:1"});
         line.insert(line.begin() + 1, {"-nostdin", "-xerror", "-noautorotate"});
         decoder_ = host_process_start({std::move(line), vqProcessOutput::Pipe});
         frames_read_ = 0;
         raw_.resize(size.area() * 3);
     }
 
-    // A sound video can have a few packets more than frames. Its last frame then stays.
+    // An undamaged video can have a few packets more than frames. Its last frame then stays.
     bool read_frame() {
         const size_t count = decoder_->read(raw_);
         if (count > 0 || frames_read_ == 0)

@@ -54,8 +54,9 @@ TEST_F(Gif, ReadsWhatOtherProgramsWrite) {
 }
 
 TEST_F(Gif, DisposalToBackgroundShowsTheBackgroundOrTheTransparentColor) {
-    run("convert -background blue -dispose Background -size 2x1 xc:red -size 1x1 xc:lime a.gif");
-    EXPECT_NE(frame_of(*parse("a.gif"), 1).at(1), RED);
+    run("convert xc:red xc:blue +append -page +1+0 xc:lime -background blue "
+        "-set dispose Background a.gif");
+    expect_frames(*parse("a.gif"), {RED, BLUE, BLUE, GREEN});
 
     Builder gif;
     gif.image(0, {0, 3}, Background, 3).image(0, {2, 2}, Background).image(2, {0}).image(0, {2});

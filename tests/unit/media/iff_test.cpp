@@ -30,8 +30,10 @@ vqBytes form(std::string_view type, const std::vector<vqBytes>& chunks) {
 }
 
 vqBytes bmhd(vqSize size, uint8_t planes, uint8_t masking = 0, uint8_t packed = 0) {
-    return chunk("BMHD", joined({word(size.width << 16 | size.height), word(0),
-                                 {planes, masking, packed, 0, 0, 5, 1, 1}, word(0)}));
+    return chunk("BMHD", joined({word(size.width << 16 | size.height),
+                                 word(0),
+                                 {planes, masking, packed, 0, 0, 5, 1, 1},
+                                 word(0)}));
 }
 
 // One row of up to 16 pixels, not packed.
@@ -44,7 +46,8 @@ vqBytes body(const vqBytes& pens, int planes) {
 }
 
 vqBytes anhd(uint8_t operation, uint32_t ticks, uint8_t interleave) {
-    return chunk("ANHD", joined({{operation}, vqBytes(13), word(ticks), {interleave}, vqBytes(21)}));
+    return chunk("ANHD",
+                 joined({{operation}, vqBytes(13), word(ticks), {interleave}, vqBytes(21)}));
 }
 
 // A frame that changes plane 0.
@@ -74,8 +77,8 @@ std::unique_ptr<vqAnimFile> open_anim(const std::vector<vqBytes>& frames) {
 }
 
 TEST_F(Iff, PackedPlanesWithAMaskDecodeAsFfmpegDoes) {
-    const vqBytes row = {2, 0x11, 0x22, 0x80, 0x80, 0, 0x44, // a literal, nothing, a literal
-                         0xFD, 0xF0, 0xFD, 0xFF};            // plane 1 and the mask: runs
+    const vqBytes row = {2,    0x11, 0x22, 0x80, 0x80, 0, 0x44, // a literal, nothing, a literal
+                         0xFD, 0xF0, 0xFD, 0xFF};               // plane 1 and the mask: runs
     const vqBytes other = {0xFD, 0x0F, 3, 1, 2, 3, 4, 0xFD, 0xFF};
     store("a.iff", form("ILBM", {bmhd({17, 2}, 2, 1, 1),
                                  chunk("CMAP", {1, 2, 3, 40, 50, 60, 7, 8, 9, 200, 100, 0}),
@@ -146,11 +149,10 @@ TEST(IffWriter, PacksRowsIntoRunsAndLiterals) {
 }
 
 TEST_F(Iff, DeltasChangeTheFrameTwoBack) {
-    const auto file = open_anim({key_frame(),
-                                 delta_frame({1, 0, 3, 0xAA, 0}),      // a run
-                                 delta_frame({2, 1, 0x82, 1, 2, 0}),   // a skip, unique bytes
-                                 delta_frame({2, 2, 0x81, 0xFF, 0}),
-                                 delta_frame({0, 0}, anhd(5, 1, 0))});
+    const auto file =
+        open_anim({key_frame(), delta_frame({1, 0, 3, 0xAA, 0}), // a run
+                   delta_frame({2, 1, 0x82, 1, 2, 0}),           // a skip, unique bytes
+                   delta_frame({2, 2, 0x81, 0xFF, 0}), delta_frame({0, 0}, anhd(5, 1, 0))});
     ASSERT_TRUE(file);
     EXPECT_EQ(anim_file_frame_delay(*file, 0), 100);
     EXPECT_EQ(anim_file_frame_delay(*file, 1), 0);
@@ -198,8 +200,8 @@ TEST_F(Iff, FramesAreCountedUnlessDeclared) {
 }
 
 TEST_F(Iff, AnAnimOf24PlanesGoesToFfmpeg) {
-    const vqBytes key = form("ILBM", {bmhd({1, 1}, 24), chunk("DPAN", word(2)),
-                                      chunk("BODY", vqBytes(48, 0x80))});
+    const vqBytes key =
+        form("ILBM", {bmhd({1, 1}, 24), chunk("DPAN", word(2)), chunk("BODY", vqBytes(48, 0x80))});
     const vqBytes unchanged = form("ILBM", {anhd(5, 1, 0), chunk("DLTA", vqBytes(96))});
     EXPECT_FALSE(open_anim({key, unchanged, unchanged}));
     const auto file = anim_open("a.anim");

@@ -17,6 +17,7 @@ protected:
     void SetUp() override {
         std::string pattern = std::filesystem::temp_directory_path() / "velquorin-media-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        setenv("OMP_NUM_THREADS", "1", 1); // the threads of ImageMagick crawl on a busy machine
         scratch_ = pattern;
         std::filesystem::current_path(scratch_);
     }
@@ -70,8 +71,8 @@ inline Pixels magick_pixels(const std::string& arguments) {
 }
 
 inline Pixels ffmpeg_pixels(const std::string& input) {
-    return without_alpha(pixels_of_bgra(
-        run("ffmpeg -v error -xerror " + input + " -vsync passthrough -pix_fmt bgra -f rawvideo -")));
+    return without_alpha(pixels_of_bgra(run("ffmpeg -v error -xerror " + input +
+                                            " -vsync passthrough -pix_fmt bgra -f rawvideo -")));
 }
 
 inline Pixels noise(size_t count, uint32_t seed = 1) {

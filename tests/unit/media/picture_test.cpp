@@ -9,7 +9,8 @@ constexpr vqSize SIZE{21, 9};
 
 // Hidden pixels have no colour that two decoders must agree on.
 Pixels visible(Pixels pixels) {
-    std::ranges::replace_if(pixels, [](uint32_t pixel) { return pixel >> 24 == 0; }, 0);
+    std::ranges::replace_if(
+        pixels, [](uint32_t pixel) { return pixel >> 24 == 0; }, 0);
     return pixels;
 }
 
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"-monochrome -define png:color-type=0 -define png:bit-depth=1", "PNG", 1},
         {"-colorspace Gray -depth 4 -define png:color-type=0 -define png:bit-depth=4", "PNG", 4},
         {"-colorspace Gray -depth 8 -fill black -draw 'point 1,1' -transparent black "
-         "-define png:color-type=0", "PNG", 32},
+         "-define png:color-type=0",
+         "PNG", 32},
         {"-sampling-factor 1x1", "JPEG", 24, 2},
         {"-sampling-factor 1x1 -interlace Plane", "JPEG", 24, 2},
         {"-sampling-factor 1x1 -colorspace CMYK", "JPEG", 24, 3},
@@ -81,11 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"", "PCX", 24},
         {"", "PPM", 24},
         {"-colors 5", "XPM", 3},
-        {FADING, "ICO", 32},
+        {HOLED, "ICO", 32},
         {"-interlace GIF -colors 30", "GIF", 5},
         {HOLED, "GIF", 3},
     }),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return info.param.format + "_" + std::to_string(info.index); });
 
 TEST_F(Picture, QueryTrustsTheHeader) {
     vqBytes file = make(FADING + "PNG32");
@@ -102,9 +104,9 @@ TEST_F(Picture, QueryTrustsTheHeader) {
 }
 
 TEST_F(Picture, QueryReadsTiffEntriesByTheirType) {
-    vqBytes file = {'M', 'M', 0, 42, 0, 0, 0, 8, 0,    2,          //
-                    1,   0,   0, 4,  0, 0, 0, 1, 0,    1, 0, 2,    // width, 32 bits
-                    1,   1,   0, 3,  0, 0, 0, 1, 0x80, 0, 0, 0};   // height, 16 bits
+    vqBytes file = {'M', 'M', 0, 42, 0, 0, 0, 8, 0,    2,        //
+                    1,   0,   0, 4,  0, 0, 0, 1, 0,    1, 0, 2,  // width, 32 bits
+                    1,   1,   0, 3,  0, 0, 0, 1, 0x80, 0, 0, 0}; // height, 16 bits
     EXPECT_EQ(codec_query_picture(file)->size, (vqSize{0x10002, 0x8000}));
     file[9] = 1;
     EXPECT_EQ(codec_query_picture(file).error(), ERR_IMAGE_FORMAT);

@@ -46,13 +46,24 @@ TEST_F(Video, AviHasTheFixedLayout) {
     const vqBytes file = contents("a.avi");
     EXPECT_EQ(outline(file), "AVI (movi(ix00 ix01 00wb 01dc ) idx1 ) ");
     constexpr size_t MOVI = 33316 + 8, AUDIO = MOVI + 12 + 32768, VIDEO = AUDIO + 8 + 7056;
-    for (const auto& [offset, text] : std::vector<std::pair<size_t, std::string_view>>{
-             {188, "indx"}, {16596, "MJPG"}, {33092, "dmlh"}, {33124, "a title"},
-             {MOVI + 8, "movi"}, {VIDEO + 14, "AVI1"}})
+    for (const auto& [offset, text] :
+         std::vector<std::pair<size_t, std::string_view>>{{188, "indx"},
+                                                          {16596, "MJPG"},
+                                                          {33092, "dmlh"},
+                                                          {33124, "a title"},
+                                                          {MOVI + 8, "movi"},
+                                                          {VIDEO + 14, "AVI1"}})
         EXPECT_EQ(text_of(file).substr(offset, text.size()), text);
-    for (const auto& [offset, value] : std::vector<std::pair<size_t, uint32_t>>{
-             {32, 40000}, {48, 1}, {140, 1764}, {144, 7056}, {220, MOVI + 12}, {232, 1764},
-             {16740, 1}, {MOVI + 12 + 32, AUDIO + 8}, {file.size() - 8, VIDEO}})
+    for (const auto& [offset, value] :
+         std::vector<std::pair<size_t, uint32_t>>{{32, 40000},
+                                                  {48, 1},
+                                                  {140, 1764},
+                                                  {144, 7056},
+                                                  {220, MOVI + 12},
+                                                  {232, 1764},
+                                                  {16740, 1},
+                                                  {MOVI + 12 + 32, AUDIO + 8},
+                                                  {file.size() - 8, VIDEO}})
         EXPECT_EQ(load_integer<uint32_t>(&file[offset], std::endian::little), value) << offset;
     EXPECT_EQ(run("ffprobe -v error -of csv=p=0 -show_entries "
                   "stream=codec_name,sample_rate,channels,width,height:format_tags=title a.avi"),
@@ -61,12 +72,12 @@ TEST_F(Video, AviHasTheFixedLayout) {
 
 TEST_F(Video, AviGoesOnInFurtherRiffsAndIndexChunks) {
     // The header takes 33 KB, a pair of index chunks 33 KB, and a frame nearly 8 KB.
-    record("a.avi", 9, {.first_riff_bytes = 115'000, .later_riff_bytes = 50'000,
-                        .frames_per_index = 3});
+    record("a.avi", 9,
+           {.first_riff_bytes = 115'000, .later_riff_bytes = 50'000, .frames_per_index = 3});
     const std::string three = "ix00 ix01 00wb 01dc 00wb 01dc 00wb 01dc ";
-    EXPECT_EQ(outline(contents("a.avi")),
-              "AVI (movi(" + three + "ix00 ix01 00wb 01dc ) idx1 ) AVIX(movi(" + three +
-                  ") ) AVIX(movi(ix00 ix01 00wb 01dc 00wb 01dc ) ) ");
+    EXPECT_EQ(outline(contents("a.avi")), "AVI (movi(" + three +
+                                              "ix00 ix01 00wb 01dc ) idx1 ) AVIX(movi(" + three +
+                                              ") ) AVIX(movi(ix00 ix01 00wb 01dc 00wb 01dc ) ) ");
 
     const Pixels all = ffmpeg_pixels("-i a.avi");
     ASSERT_EQ(std::ssize(all), 9 * SIZE.area());
