@@ -31,8 +31,6 @@ void* open_image_library() {
 // checked.
 const char* loader_name(Format format) {
     switch (format) {
-    case Format::AVIF:
-        return "IMG_LoadAVIF_RW";
     case Format::BMP:
         return "IMG_LoadBMP_RW";
     case Format::Icon:
@@ -51,8 +49,6 @@ const char* loader_name(Format format) {
         return "IMG_LoadTIF_RW";
     case Format::WebP:
         return "IMG_LoadWEBP_RW";
-    case Format::XPM:
-        return "IMG_LoadXPM_RW";
     }
     return "";
 }

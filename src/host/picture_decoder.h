@@ -10,19 +10,7 @@
 #include "base/bytes.h"
 #include "base/geometry.h"
 
-enum class vqHostPictureFormat {
-    AVIF,
-    BMP,
-    Icon,
-    JPEG,
-    PCX,
-    PNG,
-    PNM,
-    QOI,
-    TIFF,
-    WebP,
-    XPM,
-};
+enum class vqHostPictureFormat { BMP, Icon, JPEG, PCX, PNG, PNM, QOI, TIFF, WebP };
 
 // Either pixels, or pens and a palette. Rows have no gap between them.
 struct vqHostPicture {

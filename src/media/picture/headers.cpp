@@ -210,17 +210,22 @@ MaybeSize webp_size(vqByteView file) {
     return std::nullopt;
 }
 
-MaybeSize avif_size(vqByteView file) {
-    vqByteReader reader = reader_after(file, "ispe");
-    reader.skip(4); // version and flags
-    return read_size<uint32_t>(reader, std::endian::big);
+// The decoder would pad a file that is cut off, so the end marker must be there.
+MaybeSize qoi_size(vqByteView file) {
+    if (!text_of(file).ends_with("\0\0\0\0\0\0\0\1"sv))
+        return std::nullopt;
+    return size_at<uint32_t>(file, 4, std::endian::big);
 }
 
 MaybeSize pcx_size(vqByteView file) {
+    constexpr size_t ROW_BYTES_OFFSET = 66;
     vqByteReader reader = reader_at(file, 4);
     const auto coordinate = [&] { return static_cast<int16_t>(reader.le16()); };
     const vqPoint first{coordinate(), coordinate()};
     const vqPoint last{coordinate(), coordinate()};
+    reader.seek(ROW_BYTES_OFFSET);
+    if (static_cast<int16_t>(reader.le16()) <= 0)
+        return std::nullopt;
     return size_unless_failed(reader, last.x - first.x + 1, last.y - first.y + 1);
 }
 
@@ -235,15 +240,13 @@ int32_t take_number(std::string_view& text) {
     return number;
 }
 
-vqSize size_in_text(vqByteReader reader) {
-    std::string_view text = text_of(reader.rest());
+vqSize pnm_size(vqByteView file) {
+    std::string_view text = text_of(file).substr(2);
     return {take_number(text), take_number(text)};
 }
 
 MaybeSize declared_size(vqByteView file, Format format) {
     switch (format) {
-    case Format::AVIF:
-        return avif_size(file);
     case Format::Icon:
         return largest_icon_size(file);
     case Format::JPEG:
@@ -251,15 +254,13 @@ MaybeSize declared_size(vqByteView file, Format format) {
     case Format::PCX:
         return pcx_size(file);
     case Format::PNM:
-        return size_in_text(reader_at(file, 2));
+        return pnm_size(file);
     case Format::QOI:
-        return size_at<uint32_t>(file, 4, std::endian::big);
+        return qoi_size(file);
     case Format::TIFF:
         return tiff_size(file);
     case Format::WebP:
         return webp_size(file);
-    case Format::XPM:
-        return size_in_text(reader_after(file, "\""));
     default:
         return std::nullopt;
     }
@@ -294,10 +295,8 @@ std::optional<vqHostPictureFormat> codec_host_format(vqByteView file) {
     constexpr std::pair<std::string_view, Format> SIGNATURES[] = {
         {"\x89PNG", Format::PNG},     {"\xFF\xD8", Format::JPEG}, {"BM", Format::BMP},
         {"MM\0*"sv, Format::TIFF},    {"II*\0"sv, Format::TIFF},  {"qoif", Format::QOI},
-        {"\0\0\1\0"sv, Format::Icon}, {"\x0A\x05", Format::PCX},  {"/* XPM */", Format::XPM},
+        {"\0\0\1\0"sv, Format::Icon}, {"\x0A\x05", Format::PCX},
     };
-    if (has_text_at(file, 4, "ftypavif"))
-        return Format::AVIF;
     if (has_text_at(file, 4, "ftyp")) // a video, whose first bytes can look like an icon's
         return std::nullopt;
     for (const auto& [signature, format] : SIGNATURES)

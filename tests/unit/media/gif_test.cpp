@@ -37,12 +37,14 @@ struct Builder : vqByteWriter {
 };
 
 TEST_F(Gif, ReadsWhatOtherProgramsWrite) {
-    const std::string frames = "convert -size 90x70 -seed 1 -delay 7 -dispose None plasma: ";
+    const std::string frames =
+        "convert +dither -size 90x70 -seed 1 -delay 7 -dispose None plasma: ";
     const std::string patches = " -size 9x7 -page +3+4 plasma: -page +6+5 plasma: -page +80+1 "
                                 "xc:red a.gif";
     for (const std::string& command :
          {frames + "-interlace GIF" + patches, frames + "-dispose Previous" + patches,
-          frames + patches + " && convert a.gif -coalesce -layers OptimizeTransparency a.gif",
+          frames + patches +
+              " && convert +dither a.gif -coalesce -layers OptimizeTransparency a.gif",
           std::string("ffmpeg -v error -y -f lavfi -i testsrc=64x48:100/7 -frames 4 a.gif")}) {
         SCOPED_TRACE(command);
         run(command);
@@ -54,7 +56,7 @@ TEST_F(Gif, ReadsWhatOtherProgramsWrite) {
 }
 
 TEST_F(Gif, DisposalToBackgroundShowsTheBackgroundOrTheTransparentColor) {
-    run("convert xc:red xc:blue +append -page +1+0 xc:lime -background blue "
+    run("convert +dither xc:red xc:blue +append -page +1+0 xc:lime -background blue "
         "-set dispose Background a.gif");
     expect_frames(*parse("a.gif"), {RED, BLUE, BLUE, GREEN});
 

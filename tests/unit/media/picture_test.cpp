@@ -23,7 +23,7 @@ Pixels shown_pixels(const vqDecodedPicture& picture) {
 
 // Makes the file "picture" from a colourful one.
 vqBytes make(const std::string& options_and_format) {
-    run("convert -size 21x9 -seed 3 plasma:red-blue -depth 8 -strip " + options_and_format +
+    run("convert +dither -size 21x9 -seed 3 plasma:red-blue -depth 8 -strip " + options_and_format +
         ":picture");
     return contents("picture");
 }
@@ -82,12 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
         {"", "WEBP", 24},
         {"", "PCX", 24},
         {"", "PPM", 24},
-        {"-colors 5", "XPM", 3},
         {HOLED, "ICO", 32},
         {"-interlace GIF -colors 30", "GIF", 5},
         {HOLED, "GIF", 3},
     }),
     [](const auto& info) { return info.param.format + "_" + std::to_string(info.index); });
+
+TEST_F(Picture, QoiNeedsItsEndMarker) {
+    make("PNG24");
+    run("ffmpeg -v error -i picture a.qoi");
+    vqBytes file = contents("a.qoi");
+    EXPECT_EQ(codec_decode_picture(file)->pixels, magick_pixels("picture"));
+    file.resize(file.size() / 2);
+    EXPECT_EQ(codec_decode_picture(file).error(), ERR_IMAGE_FORMAT);
+}
 
 TEST_F(Picture, QueryTrustsTheHeader) {
     vqBytes file = make(FADING + "PNG32");
