@@ -18,6 +18,9 @@ constexpr int32_t to_int32_saturated(double value) {
     return value < 2147483648.0 ? to_int32(value) : INT32_MAX;
 }
 
+// Truncates toward zero, for inner loops that have made sure that the value fits.
+constexpr int32_t to_int32_in_range(double value) { return static_cast<int32_t>(value); }
+
 // Truncates toward zero. NaN and whatever does not fit give INT64_MIN.
 constexpr int64_t to_int64(double value) {
     return value >= -0x1p63 && value < 0x1p63 ? static_cast<int64_t>(value) : INT64_MIN;

@@ -16,14 +16,22 @@ void stencil_row(Pixel pixel, uint8_t* row, ptrdiff_t width, const uint8_t* cove
     });
 }
 
+// Widening the weights first lets narrow glyphs use vectors too, and finds the empty stretches.
 template <typename Pixel, typename Weight, typename Paint>
-void blend_row(Pixel pixel, uint8_t* row, ptrdiff_t width, Weight weight_at, Paint paint) {
-    change_row(pixel, row, width, [=](uint32_t old, ptrdiff_t x) {
-        const uint32_t weight = weight_at(x);
-        const uint32_t painted = paint(x);
-        const uint32_t blended = pixel.blend(old, painted, weight);
-        const uint32_t changed = weight == 255 ? painted : blended;
-        return weight == 0 ? old : changed;
+void blend_row(Pixel pixel, uint8_t* row, int32_t width, Weight weight_at, Paint paint) {
+    for_each_group(width, [=](int32_t x, int count) {
+        uint32_t weights[GROUP_PIXELS];
+        uint8_t any = 0;
+        for (ptrdiff_t i = 0; i < count; ++i)
+            any |= weights[i] = weight_at(x + i);
+        if (any == 0)
+            return;
+        change_row(pixel, row + x * pixel.BYTES, count, [&](uint32_t old, ptrdiff_t i) {
+            const uint32_t painted = paint(x + i);
+            const uint32_t blended = pixel.blend(old, painted, weights[i]);
+            const uint32_t changed = weights[i] == 255 ? painted : blended;
+            return weights[i] == 0 ? old : changed;
+        });
     });
 }
 

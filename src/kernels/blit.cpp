@@ -6,6 +6,13 @@
 
 namespace {
 
+// From this width on it pays to keep a fill's stores from straddling cache lines.
+constexpr int32_t WIDE_FILL = 128;
+
+ptrdiff_t bytes_to_cache_line(const uint8_t* address) {
+    return -reinterpret_cast<uintptr_t>(address) % 64;
+}
+
 // Both views have one size. The rows go in the order that reads each before it is overwritten.
 void copy_rows(vqConstPixelView source, vqPixelView target) {
     const int32_t height = target.size.height;
@@ -18,21 +25,33 @@ void copy_rows(vqConstPixelView source, vqPixelView target) {
     }
 }
 
-template <typename From, typename To>
-void convert_rows(From from, vqConstPixelView source, To to, vqPixelView target, bool keep_fourth) {
+// `converted(source pixel)` has 0 as its fourth byte.
+template <typename From, typename To, typename Converted>
+void convert_rows(From from, vqConstPixelView source, To to, vqPixelView target, bool keep_fourth,
+                  Converted converted) {
     const uint32_t kept_bits = keep_fourth ? ~to.colour_bits : 0;
     for (int32_t y = 0; y < target.size.height; ++y) {
         const uint8_t* row = source.row(y);
         change_row(to, target.row(y), target.size.width, [=](uint32_t old, ptrdiff_t x) {
-            return to.from_rgb(from.to_rgb(from.load(row, x))) | (old & kept_bits);
+            return converted(from.load(row, x)) | (old & kept_bits);
         });
     }
 }
 
 void convert(vqConstPixelView source, vqPixelView target, bool keep_fourth) {
+    // Between the default format and the screen's, as in every presented frame, the bytes reverse.
+    const auto [lower, higher] = std::minmax(source.format, target.format);
+    if (lower == vqPixelFormat::Argb32 && higher == vqPixelFormat::Bgra32)
+        return vectorised([&] {
+            const vqPixel32 to(target.format);
+            convert_rows(vqPixel32(source.format), source, to, target, keep_fourth,
+                         [=](uint32_t value) { return __builtin_bswap32(value) & to.colour_bits; });
+        });
     with_pixel_type(source.format, [&](auto from) {
-        with_pixel_type(target.format,
-                        [&](auto to) { convert_rows(from, source, to, target, keep_fourth); });
+        with_pixel_type(target.format, [&](auto to) {
+            convert_rows(from, source, to, target, keep_fourth,
+                         [=](uint32_t value) { return to.from_rgb(from.to_rgb(value)); });
+        });
     });
 }
 
@@ -78,5 +97,13 @@ void pix_template(vqConstMaskView stencil, vqPixelView target, vqBlitArea area, 
 
 void pix_fill_rect(vqPixelView target, vqRect rect, uint32_t colour) {
     const uint32_t value = gfx_rgb_to_pixel(colour, target.format);
-    change_pixels(target.sub(rect), [=](auto, uint32_t) { return value; });
+    const auto filled = [=](uint32_t, ptrdiff_t) { return value; };
+    target = target.sub(rect);
+    const ptrdiff_t width = target.size.width;
+    for_each_row(target.format, target.size.height, [&](auto pixel, int32_t y) {
+        uint8_t* row = target.row(y);
+        const ptrdiff_t head = width < WIDE_FILL ? 0 : bytes_to_cache_line(row) / pixel.BYTES;
+        change_row(pixel, row, head, filled);
+        change_row(pixel, row + head * pixel.BYTES, width - head, filled);
+    });
 }

@@ -12,7 +12,7 @@ namespace {
 // Truncated, so a pure grey can come out one step darker.
 uint32_t gray_of(uint32_t colour) {
     const int32_t red = colour >> 16, green = colour >> 8 & 0xFF, blue = colour & 0xFF;
-    return to_int32(red * 0.299 + green * 0.587 + blue * 0.114) * 0x010101;
+    return to_int32_in_range(red * 0.299 + green * 0.587 + blue * 0.114) * 0x010101;
 }
 
 template <typename Pixel>

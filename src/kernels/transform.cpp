@@ -11,6 +11,7 @@
 namespace {
 
 constexpr double EPSILON = 1e-12;
+constexpr int ROWS_AHEAD = 4; // of the target, for prefetching
 
 // Both ends belong to it.
 struct Range {
@@ -75,7 +76,7 @@ struct Neighbours {
         constexpr double ROUNDER = 0x1.8p28;
         for (int i = 0; i < count; ++i) {
             const double position = limited((x + i) * slope + offset + ROUNDER - ROUNDER, -1, size);
-            const int32_t whole = to_int32(position + 1) - 1;
+            const int32_t whole = to_int32_in_range(position + 1) - 1;
             first[i] = std::min(std::max(whole, 0), size - 1);
             second[i] = std::min(whole + 1, size - 1);
             fraction[i] = position - whole;
@@ -141,7 +142,7 @@ void interpolate(Pixel pixel, Source source, const Samples& samples, const Corne
             };
             const double x = samples.columns.fraction[i], y = samples.rows.fraction[i];
             const double top = at(0) * (1 - x) + at(1) * x, bottom = at(2) * (1 - x) + at(3) * x;
-            result[i] |= static_cast<uint32_t>(to_int32(top * (1 - y) + bottom * y + 0.5)) << shift;
+            result[i] |= to_int32_in_range(top * (1 - y) + bottom * y + 0.5) << shift;
         }
     }
     const uint32_t drawn = visible[0] | visible[1] | visible[2] | visible[3];
@@ -167,6 +168,7 @@ struct Transform {
 
         // Interpolation counts from the centre of a source pixel, not from its corner.
         const double bias = smooth ? 0.5 : 0;
+        const vqPoint ahead{to_int32(ROWS_AHEAD * inverse.c), to_int32(ROWS_AHEAD * inverse.d)};
         Samples samples;
         for_each_group(columns.end - columns.first, [&](int32_t offset, int count) {
             const int32_t x = columns.first + offset;
@@ -175,8 +177,18 @@ struct Transform {
                                    region.width);
             samples.rows.locate(x, count, inverse.b, y_offset + inverse.b / 2 - bias,
                                 region.height);
+            prefetch(samples, ahead);
             draw_group(pixel, {x, y}, samples);
         });
+    }
+
+    // A slanted walk through the source is more than the processor can foresee by itself.
+    void prefetch(const Samples& samples, vqPoint ahead) const {
+        for (int i = 0; i < samples.count; i += 8) {
+            const vqPoint soon = samples.corner(0, i) + ahead;
+            if (source.pixels.bounds().contains(soon))
+                __builtin_prefetch(source.pixels.at(soon));
+        }
     }
 
     uint32_t visible_at(const Samples& samples, int corner) const {

@@ -138,8 +138,8 @@ std::vector<Turn> turns_of(const vqStrudel& strudel, double angle) {
 // The whole part of `position` modulo `size`, or 0 if it is negative. Vectors cannot divide
 // integers.
 int32_t wrapped(double position, int32_t size, double reciprocal) {
-    const int32_t whole = std::max(to_int32(position), 0);
-    return whole - to_int32((whole + 0.5) * reciprocal) * size;
+    const int32_t whole = std::max(to_int32_in_range(position), 0);
+    return whole - to_int32_in_range((whole + 0.5) * reciprocal) * size;
 }
 
 void turn_row(const Turn* turns, vqSize size, int32_t y, int32_t* __restrict columns,
