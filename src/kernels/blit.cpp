@@ -6,13 +6,6 @@
 
 namespace {
 
-// From this width on it pays to keep a fill's stores from straddling cache lines.
-constexpr int32_t WIDE_FILL = 128;
-
-ptrdiff_t bytes_to_cache_line(const uint8_t* address) {
-    return -reinterpret_cast<uintptr_t>(address) % 64;
-}
-
 // Both views have one size. The rows go in the order that reads each before it is overwritten.
 void copy_rows(vqConstPixelView source, vqPixelView target) {
     const int32_t height = target.size.height;
@@ -97,13 +90,5 @@ void pix_template(vqConstMaskView stencil, vqPixelView target, vqBlitArea area, 
 
 void pix_fill_rect(vqPixelView target, vqRect rect, uint32_t colour) {
     const uint32_t value = gfx_rgb_to_pixel(colour, target.format);
-    const auto filled = [=](uint32_t, ptrdiff_t) { return value; };
-    target = target.sub(rect);
-    const ptrdiff_t width = target.size.width;
-    for_each_row(target.format, target.size.height, [&](auto pixel, int32_t y) {
-        uint8_t* row = target.row(y);
-        const ptrdiff_t head = width < WIDE_FILL ? 0 : bytes_to_cache_line(row) / pixel.BYTES;
-        change_row(pixel, row, head, filled);
-        change_row(pixel, row + head * pixel.BYTES, width - head, filled);
-    });
+    change_pixels(target.sub(rect), [=](auto, uint32_t) { return value; });
 }
