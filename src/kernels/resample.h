@@ -1,15 +1,14 @@
 // Scaling and affine transforms of a picture with its transparency.
 //
-// Both draw `region` of the source over the whole target, whose pixels have the source's format. A
-// source has a mask or an alpha plane; if both are given, the mask is used. Plain sampling copies
-// whole pixels; smooth sampling interpolates colour and alpha between four neighbours, and never
-// mask bits. A region that leaves the source is cut to it first.
+// Both draw `region` of the source over the whole target, whose pixels have the source's format.
+// Plain sampling copies whole pixels; smooth sampling interpolates colour and alpha between four
+// neighbours, and never mask bits. A region that leaves the source is cut to it first.
 #pragma once
 
 #include "kernels/views.h"
 
-// Scales the parts that source and target both have to target.bounds(), in 16.16 steps. Without
-// pixels only a mask is scaled.
+// Scales the parts that source and target both have to target.bounds(), in 16.16 steps. The alpha
+// plane is scaled only along with pixels, and only when there is no mask.
 void pix_scale_image(const vqConstPictureView& source, vqRect region, const vqPictureView& target,
                      bool smooth);
 

@@ -1,5 +1,5 @@
-#include "kernels/blit.h"
 #include "kernels/blend.h"
+#include "kernels/blit.h"
 
 #include "fixtures.h"
 
@@ -10,9 +10,9 @@ constexpr uint32_t COLOUR = 0x9F5722;
 TEST(PixelFormats, StoreAColourAsTheirNamesSay) {
     // Red 10011|111, green 01010|1|11, blue 00100|010.
     const std::vector<uint8_t> stored[PIXEL_FORMAT_COUNT] = {
-        {0x44, 0x4D},          {0x53, 0x11},          {0x4D, 0x44},         {0x11, 0x53},
-        {0xA4, 0x9A},          {0xB3, 0x22},          {0x9A, 0xA4},         {0x22, 0xB3},
-        {0x9F, 0x57, 0x22},    {0x22, 0x57, 0x9F},    {0x22, 0x57, 0x9F, 0}, {0, 0x9F, 0x57, 0x22},
+        {0x44, 0x4D},         {0x53, 0x11},       {0x4D, 0x44},          {0x11, 0x53},
+        {0xA4, 0x9A},         {0xB3, 0x22},       {0x9A, 0xA4},          {0x22, 0xB3},
+        {0x9F, 0x57, 0x22},   {0x22, 0x57, 0x9F}, {0x22, 0x57, 0x9F, 0}, {0, 0x9F, 0x57, 0x22},
         {0, 0x22, 0x57, 0x9F}};
     for (int code = 0; code < PIXEL_FORMAT_COUNT; ++code) {
         Picture picture(1, vqPixelFormat(code), {1, 1});
@@ -60,11 +60,12 @@ TEST(Blit, CopiesPlainlyAndThroughMasks) {
             if (s.mask().bit(from))
                 copy_pixel(s, from, t, to);
         });
-    expect_rule([](auto& s, auto& t, auto area) { pix_template(s.mask(), t.pixels(), area, COLOUR); },
-                [](auto& s, auto from, auto& t, auto to) {
-                    if (s.mask().bit(from))
-                        t.pixels().set_rgb(to, COLOUR);
-                });
+    expect_rule(
+        [](auto& s, auto& t, auto area) { pix_template(s.mask(), t.pixels(), area, COLOUR); },
+        [](auto& s, auto from, auto& t, auto to) {
+            if (s.mask().bit(from))
+                t.pixels().set_rgb(to, COLOUR);
+        });
 }
 
 TEST(Blit, FillsAndTintsOnlyTheRectangle) {

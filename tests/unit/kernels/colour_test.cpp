@@ -11,7 +11,8 @@ constexpr uint32_t P = 0xF80000, Q = 0x00F800, R = 0x0000F8;
 
 TEST(Colour, KeyGrayAndInvert) {
     for (const vqPixelFormat format : SOME_FORMATS) {
-        const uint32_t bits = pix_bytes_per_pixel(format) == 2 ? 0xFFFF : gfx_rgb_to_pixel(~0u, format);
+        const uint32_t bits =
+            pix_bytes_per_pixel(format) == 2 ? 0xFFFF : gfx_rgb_to_pixel(~0u, format);
         Picture source(1, format);
         for_each_point(TEST_SIZE, [&](vqPoint at) {
             if (*source.alpha().at(at) == 0)
@@ -25,7 +26,8 @@ TEST(Colour, KeyGrayAndInvert) {
         Picture key_rule = source, gray_rule = source, invert_rule = source;
         for_each_point(TEST_SIZE, [&](vqPoint at) {
             const uint32_t c = source.pixels().rgb(at);
-            const int y = channel_of(c, 16) * 0.299 + channel_of(c, 8) * 0.587 + channel_of(c, 0) * 0.114;
+            const int y =
+                channel_of(c, 16) * 0.299 + channel_of(c, 8) * 0.587 + channel_of(c, 0) * 0.114;
             key_rule.mask().set_bit(at, c != P);
             gray_rule.pixels().set_rgb(at, y * 0x010101);
             invert_rule.pixels().set_pixel(at, source.pixels().pixel(at) ^ bits);
@@ -77,25 +79,28 @@ uint32_t gradient_rule(vqSize size, vqPoint at, int degrees, uint32_t start, uin
     const int64_t t = (e * ks * w - v * signed_h * kc + sign * signed_h * (at.x * ks - at.y * kc)) /
                       (ks * w - kc * signed_h);
     return colour_from([=](int shift) {
-        return channel_of(start, shift) + (channel_of(end, shift) - channel_of(start, shift)) * t / h;
+        return channel_of(start, shift) +
+               (channel_of(end, shift) - channel_of(start, shift)) * t / h;
     });
 }
 
 TEST(Gradient, FollowsItsAngleAtAnySizeAndWhenCutOff) {
-    for (const vqRect rect : {vqRect{2, 1, 61, 5}, {-3700, -2100, 3840, 2160}, {-9, -20000, 40, 30000}}) {
+    for (const vqRect rect :
+         {vqRect{2, 1, 61, 5}, {-3700, -2100, 3840, 2160}, {-9, -20000, 40, 30000}}) {
         for (const int degrees : {0, 30, 45, 90, 91, 135, 180, 200, 270, 315, -90, -361, 450}) {
             Picture actual(1, SOME_FORMATS[degrees & 3]), expected = actual;
             pix_gradient(actual.pixels(), rect, 0x10FF80, 0xF00081, degrees);
             for_each_point(TEST_SIZE, [&](vqPoint at) {
                 if (rect.contains(at))
-                    expected.pixels().set_rgb(
-                        at, gradient_rule(rect.size(), at - rect.origin(), degrees, 0x10FF80, 0xF00081));
+                    expected.pixels().set_rgb(at, gradient_rule(rect.size(), at - rect.origin(),
+                                                                degrees, 0x10FF80, 0xF00081));
             });
             EXPECT_EQ(actual, expected) << rect.width << " wide, at " << degrees;
         }
     }
     Picture far_end(1);
-    pix_gradient(far_end.pixels(), {9 - INT32_MAX, 5 - INT32_MAX, INT32_MAX, INT32_MAX}, 0, 0xFF, 45);
+    pix_gradient(far_end.pixels(), {9 - INT32_MAX, 5 - INT32_MAX, INT32_MAX, INT32_MAX}, 0, 0xFF,
+                 45);
     EXPECT_EQ(far_end.pixels().rgb({}), 254u);
 }
 

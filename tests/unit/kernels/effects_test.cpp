@@ -16,7 +16,9 @@ vqPictureView view_of(Picture& picture, Transparency kind) {
 }
 
 void copy_visible(vqPictureView source, vqPoint from, vqPictureView target, vqPoint to) {
-    const int alpha = source.mask ? source.mask.bit(from) : source.alpha ? *source.alpha.at(from) : 255;
+    const int alpha = source.mask    ? source.mask.bit(from)
+                      : source.alpha ? *source.alpha.at(from)
+                                     : 255;
     if (alpha != 0)
         target.pixels.set_pixel(to, source.pixels.pixel(from));
     if (target.mask)
@@ -30,10 +32,12 @@ TEST(Effects, PixelZoomRepeatsTheCornerOfEachBlock) {
         {OPAQUE, OPAQUE}, {MASK, MASK}, {ALPHA, ALPHA}, {OPAQUE, MASK}, {OPAQUE, ALPHA}};
     for (const auto& kind : kinds) {
         for (const int32_t block : {2, 5, 24, INT32_MAX}) {
-            Picture source(1, SOME_FORMATS[&kind - kinds]), actual(2, source.format), expected = actual;
+            Picture source(1, SOME_FORMATS[&kind - kinds]), actual(2, source.format),
+                expected = actual;
             pix_tfx_pixelzoom(view_of(source, kind.first), view_of(actual, kind.second), block);
             for_each_point(TEST_SIZE, [&](vqPoint at) {
-                copy_visible(view_of(source, kind.first), {at.x / block * block, at.y / block * block},
+                copy_visible(view_of(source, kind.first),
+                             {at.x / block * block, at.y / block * block},
                              view_of(expected, kind.second), at);
             });
             EXPECT_EQ(actual, expected) << block;
@@ -77,7 +81,8 @@ TEST(Effects, RollCopiesTheLinesThatLieInside) {
                 const auto on = [&](int line) {
                     return axis == Axis::X ? vqPoint{line, at.y} : vqPoint{at.y, line};
                 };
-                copy_visible(view_of(source, kind), on(5 - at.x), view_of(expected, kind), on(1 + at.x));
+                copy_visible(view_of(source, kind), on(5 - at.x), view_of(expected, kind),
+                             on(1 + at.x));
             });
             EXPECT_EQ(actual, expected);
         }
@@ -95,7 +100,8 @@ void expect_warp(vqSize size, int fade, Draw draw, Origin origin) {
     draw(vqWarpFrame{fresh.pixels(), {}, layer.pixels(), fresh.alpha(), layer.alpha(), hide});
     for_each_point(size, [&](vqPoint at) {
         const vqPoint from = origin(at);
-        expected.pixels().set_rgb(at, blended(old.pixels().rgb(from), fresh.pixels().rgb(from), fade));
+        expected.pixels().set_rgb(at,
+                                  blended(old.pixels().rgb(from), fresh.pixels().rgb(from), fade));
         copy_visible(view_of(fresh, ALPHA), from, view_of(expected_layer, ALPHA), at);
         *expected_layer.alpha().at(at) = *fresh.alpha().at(from) * (hide ? 255 - fade : fade) / 255;
     });
@@ -152,14 +158,16 @@ TEST(Effects, StrudelTurnsMostAtTheCentre) {
                 return vqPoint{std::max(x % w, 0), std::max(y % h, 0)};
             };
             expect_warp(
-                size, step * 255 / 720, [&](auto frame) { pix_tfx_strudel(strudel, frame, step); }, origin);
+                size, step * 255 / 720, [&](auto frame) { pix_tfx_strudel(strudel, frame, step); },
+                origin);
         }
     }
 }
 
 TEST(Effects, AWarpOfPicturesThatAreTooSmallDrawsNothing) {
     Picture source(1), target(2), before = target;
-    pix_tfx_strudel(pix_tfx_strudel_setup({83, 8}), {source.pixels(), source.pixels(), target.pixels()}, 9);
+    pix_tfx_strudel(pix_tfx_strudel_setup({83, 8}),
+                    {source.pixels(), source.pixels(), target.pixels()}, 9);
     EXPECT_EQ(target, before);
 }
 

@@ -9,9 +9,9 @@
 #include "kernels/views.h"
 
 // Each size, both places of the fourth byte, both widths of green, and exchanged bytes.
-inline constexpr vqPixelFormat SOME_FORMATS[] = {
-    vqPixelFormat::Bgr15Swapped, vqPixelFormat::Rgb16, vqPixelFormat::Bgr24, vqPixelFormat::Argb32,
-    vqPixelFormat::Bgra32};
+inline constexpr vqPixelFormat SOME_FORMATS[] = {vqPixelFormat::Bgr15Swapped, vqPixelFormat::Rgb16,
+                                                 vqPixelFormat::Bgr24, vqPixelFormat::Argb32,
+                                                 vqPixelFormat::Bgra32};
 
 // Wide enough for two whole vectors of bytes and a rest.
 inline constexpr vqSize TEST_SIZE{83, 7};
@@ -48,7 +48,8 @@ struct Picture {
     }
 
     vqPixelView pixels() {
-        return {pixel_bytes.data(), size, size.width * pix_bytes_per_pixel(format) + PADDING, format};
+        return {pixel_bytes.data(), size, size.width * pix_bytes_per_pixel(format) + PADDING,
+                format};
     }
     vqMaskView mask() { return {mask_bytes.data(), size, (size.width + 7) / 8 + PADDING}; }
     vqAlphaView alpha() { return {alpha_bytes.data(), size, size.width + PADDING}; }
@@ -86,7 +87,8 @@ void expect_rule(Kernel kernel, Rule rule) {
         for (const vqBlitArea& area : SOME_AREAS) {
             Picture source(1, format), actual(2, format), expected = actual;
             kernel(source, actual, area);
-            for_each_move(area, [&](vqPoint from, vqPoint to) { rule(source, from, expected, to); });
+            for_each_move(area,
+                          [&](vqPoint from, vqPoint to) { rule(source, from, expected, to); });
             EXPECT_EQ(actual, expected) << "area " << &area - SOME_AREAS;
         }
     }

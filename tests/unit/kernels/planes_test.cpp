@@ -9,9 +9,12 @@ TEST(Planes, MaskModes) {
     const struct {
         int mode;
         const char *from_mask, *from_alpha, *fill;
-    } cases[] = {{MASKVISIBLE, "0111", "0101", "11"},     {MASKINVISIBLE, "0010", "1010", "00"},
-                 {MASKVANILLACOPY, "0101", "0101", "11"}, {MASKXOR, "0110", "0110", "10"},
-                 {MASKAND, "0001", "0001", "01"},         {MASKOR, "0111", "0111", "11"},
+    } cases[] = {{MASKVISIBLE, "0111", "0101", "11"},
+                 {MASKINVISIBLE, "0010", "1010", "00"},
+                 {MASKVANILLACOPY, "0101", "0101", "11"},
+                 {MASKXOR, "0110", "0110", "10"},
+                 {MASKAND, "0001", "0001", "01"},
+                 {MASKOR, "0111", "0111", "11"},
                  {7, "0011", "0011", "00"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -19,14 +22,16 @@ TEST(Planes, MaskModes) {
         const auto set = [](const char* table, Picture& t, vqPoint to, bool drawn) {
             t.mask().set_bit(to, table[2 * t.mask().bit(to) + drawn] == '1');
         };
-        expect_rule([=](auto& s, auto& t, auto a) { pix_combine_masks(s.mask(), t.mask(), a, mode); },
-                    [&](auto& s, auto from, auto& t, auto to) {
-                        set(c.from_mask, t, to, s.mask().bit(from));
-                    });
-        expect_rule([=](auto& s, auto& t, auto a) { pix_alpha_to_mask(s.alpha(), t.mask(), a, mode); },
-                    [&](auto& s, auto from, auto& t, auto to) {
-                        set(c.from_alpha, t, to, *s.alpha().at(from) == 255);
-                    });
+        expect_rule(
+            [=](auto& s, auto& t, auto a) { pix_combine_masks(s.mask(), t.mask(), a, mode); },
+            [&](auto& s, auto from, auto& t, auto to) {
+                set(c.from_mask, t, to, s.mask().bit(from));
+            });
+        expect_rule(
+            [=](auto& s, auto& t, auto a) { pix_alpha_to_mask(s.alpha(), t.mask(), a, mode); },
+            [&](auto& s, auto from, auto& t, auto to) {
+                set(c.from_alpha, t, to, *s.alpha().at(from) == 255);
+            });
 
         Picture actual(3), expected = actual;
         const vqRect rect{5, -1, 70, 4};
@@ -48,16 +53,18 @@ TEST(Planes, CombinationModes) {
             },
             [=](auto& source, auto from, auto& target, auto to) {
                 const int s = *source.alpha().at(from), d = *target.alpha().at(to);
-                const int results[] = {s, s, 255 - s, 255, s * 77 / 255, d ? 255 - s : 0, 77, d ? s : 0, s};
+                const int results[] = {s,  s,         255 - s, 255, s * 77 / 255, d ? 255 - s : 0,
+                                       77, d ? s : 0, s};
                 if (s != 0 || mode == 0 || mode >= 7)
                     *target.alpha().at(to) = results[mode];
             });
     }
-    expect_rule([](auto& s, auto& t, auto area) { pix_mask_to_plane(s.mask(), t.alpha(), area, 9); },
-                [](auto& s, auto from, auto& t, auto to) {
-                    if (s.mask().bit(from))
-                        *t.alpha().at(to) = 9;
-                });
+    expect_rule(
+        [](auto& s, auto& t, auto area) { pix_mask_to_plane(s.mask(), t.alpha(), area, 9); },
+        [](auto& s, auto from, auto& t, auto to) {
+            if (s.mask().bit(from))
+                *t.alpha().at(to) = 9;
+        });
 }
 
 TEST(Planes, MayBeTheirOwnSource) {
@@ -86,7 +93,8 @@ TEST(Planes, AClipShapeClearsWhatItDoesNotCover) {
                              actual.mask(), area);
         pix_merge_clip_shape(shape.mask(), origin, source.alpha(), actual.alpha(), area);
         for_each_move(area, [&](vqPoint from, vqPoint to) {
-            const bool inside = rect_at(origin, shape.size).contains(to) && shape.mask().bit(to - origin);
+            const bool inside =
+                rect_at(origin, shape.size).contains(to) && shape.mask().bit(to - origin);
             expected.mask().set_bit(from, inside && (!masked || source.mask().bit(from)));
             *expected.alpha().at(from) = inside ? *source.alpha().at(from) : 0;
         });

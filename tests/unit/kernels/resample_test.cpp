@@ -9,8 +9,11 @@ namespace {
 // Interpolates what `value(point)` gives at a 16.16 position.
 template <typename Value>
 int scaled_smoothly(int64_t x, int64_t y, Value value) {
-    const auto lerp = [](int a, int b, int64_t at) { return a + ((b - a) * int(at & 0xFFFF) >> 16); };
-    const int left = x >> 16, top = y >> 16, right = (x + 0xFFFF) >> 16, bottom = (y + 0xFFFF) >> 16;
+    const auto lerp = [](int a, int b, int64_t at) {
+        return a + ((b - a) * int(at & 0xFFFF) >> 16);
+    };
+    const int left = x >> 16, top = y >> 16, right = (x + 0xFFFF) >> 16,
+              bottom = (y + 0xFFFF) >> 16;
     return lerp(lerp(value({left, top}), value({right, top}), x),
                 lerp(value({left, bottom}), value({right, bottom}), x), y);
 }
@@ -29,10 +32,13 @@ void expect_scaling(vqPixelFormat format, vqRect region, vqSize size, bool smoot
         *expected.alpha().at(at) = *source.alpha().at(from);
         if (!smooth)
             return;
-        *expected.alpha().at(at) = scaled_smoothly(x, y, [&](vqPoint p) { return *source.alpha().at(p); });
+        *expected.alpha().at(at) =
+            scaled_smoothly(x, y, [&](vqPoint p) { return *source.alpha().at(p); });
         expected.pixels().set_rgb(at, colour_from([&](int shift) {
-            return scaled_smoothly(x, y, [&](vqPoint p) { return channel_of(source.pixels().rgb(p), shift); });
-        }));
+                                      return scaled_smoothly(x, y, [&](vqPoint p) {
+                                          return channel_of(source.pixels().rgb(p), shift);
+                                      });
+                                  }));
     });
     EXPECT_EQ(actual, expected) << "to width " << size.width << (smooth ? ", smoothly" : "");
 }
@@ -55,10 +61,15 @@ TEST(Transform, MirrorsAndQuarterTurnsLoseNothing) {
         vqAffine matrix;
         vqSize size;
         vqPoint (*origin)(vqPoint);
-    } cases[] = {
-        {{}, {70, 5}, [](vqPoint p) { return p; }},
-        {{-1, 0, 0, 1, 70, 0}, {70, 5}, [](vqPoint p) { return vqPoint{69 - p.x, p.y}; }},
-        {{zero, -1, 1, zero, 0, 70}, {5, 70}, [](vqPoint p) { return vqPoint{69 - p.y, p.x}; }}};
+    } cases[] = {{{}, {70, 5}, [](vqPoint p) { return p; }},
+                 {{-1, 0, 0, 1, 70, 0},
+                  {70, 5},
+                  [](vqPoint p) {
+                      return vqPoint{69 - p.x, p.y};
+                  }},
+                 {{zero, -1, 1, zero, 0, 70}, {5, 70}, [](vqPoint p) {
+                      return vqPoint{69 - p.y, p.x};
+                  }}};
     for (const auto& c : cases) {
         for (const bool smooth : {false, true}) {
             const vqPixelFormat format = SOME_FORMATS[&c - cases + smooth];
@@ -94,7 +105,8 @@ TEST(Transform, InterpolatesOnlyVisibleColours) {
         pix_transform_image({source.pixels(), mask}, {0, 0, 2, 1}, {target.pixels(), target.mask()},
                             {2, 0, 0, 1}, true);
         std::vector<uint32_t> colours;
-        for_each_point(target.size, [&](vqPoint at) { colours.push_back(target.pixels().rgb(at)); });
+        for_each_point(target.size,
+                       [&](vqPoint at) { colours.push_back(target.pixels().rgb(at)); });
         return colours;
     };
     EXPECT_EQ(doubled({}), (std::vector<uint32_t>{0x0A0000, 0x230001, 0x550002, 0x6E0002}));
