@@ -1,5 +1,6 @@
 #include "app/libraries.h"
 
+#include "libs/dos/dos_library.h"
 #include "platform/debug.h"
 #include "platform/waits.h"
 #include "runtime/error_policy.h"
@@ -31,7 +32,7 @@ vqError app_open_libraries([[maybe_unused]] vqState* L) {
 
     // TODO: open the moveobject library.
 
-    // TODO: open the dos library.
+    VQ_TRY(dos_library_open(L));
 
     // TODO: open the event library, which sets the message pump.
 
@@ -81,7 +82,7 @@ void app_free_libraries() {
 
     // TODO: free the layers library's state.
 
-    // TODO: close the dos library's files.
+    dos_free_all();
 
     // TODO: free the memory blocks.
 

@@ -27,8 +27,6 @@ Path command_directory(std::string_view rest) {
     return directories.empty() ? Path() : directories.front();
 }
 
-constexpr std::string_view NULL_DEVICE = "NIL:";
-
 constexpr Volume VOLUMES[] = {
     {"Root:", root_directory},
     {"SYS:", root_directory},
@@ -86,14 +84,14 @@ size_t host_volume_length(std::string_view name) {
 }
 
 bool host_begins_with_volume(std::string_view name) {
-    return find_volume(name) || text_starts_with_nocase(name, NULL_DEVICE);
+    return find_volume(name) || text_starts_with_nocase(name, NULL_DEVICE_NAME);
 }
 
 std::optional<std::string> host_path_of(std::string_view name) {
     name = text_until_nul(name);
     if (name.size() > MAX_HOST_PATH || name.starts_with(":::"))
         return std::nullopt;
-    if (text_starts_with_nocase(name, NULL_DEVICE))
+    if (text_starts_with_nocase(name, NULL_DEVICE_NAME))
         return "/dev/null";
     if (name.starts_with(':'))
         return descend("/", name.substr(1), 0);

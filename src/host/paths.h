@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+constexpr std::string_view NULL_DEVICE_NAME = "NIL:";
+
 // The absolute path of a name. What does not exist yet keeps the spelling it has in the name.
 // Nothing for an unknown volume. The name ends at its first NUL.
 std::optional<std::string> host_path_of(std::string_view name);

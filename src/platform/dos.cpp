@@ -72,13 +72,13 @@ vqError dos_create_dir(std::string_view name) {
 
 bool dos_delete_file(std::string_view name) {
     const std::optional<std::string> path = host_path_of(name);
-    return path && *path != host_path_of("NIL:") && host_remove(*path);
+    return path && *path != host_path_of(NULL_DEVICE_NAME) && host_remove(*path);
 }
 
 bool dos_rename(std::string_view old_name, std::string_view new_name) {
     const std::optional<std::string> from = host_path_of(old_name);
     std::optional<std::string> to = host_path_of(new_name);
-    if (!from || !to || *from == host_path_of("NIL:"))
+    if (!from || !to || *from == host_path_of(NULL_DEVICE_NAME))
         return false;
     if (to == from) { // only the case changes, if anything
         const std::string_view spelling = dos_file_part(new_name);

@@ -13,6 +13,8 @@ class LineSplitter {
 public:
     explicit LineSplitter(std::string_view line) : rest_(line) {}
 
+    std::string_view rest() const { return rest_; }
+
     bool at_end() {
         skip(rest_.find_first_not_of(BLANKS));
         return rest_.empty();
@@ -100,6 +102,14 @@ void dos_run_command(std::string_view program, std::string_view arguments, vqRun
     if (waits)
         plat_await_process(*process);
     process->detach();
+}
+
+void dos_run_line(std::string_view line, vqRunMode mode) {
+    LineSplitter splitter(line);
+    if (splitter.at_end())
+        return;
+    const std::string program = splitter.word();
+    dos_run_command(program, splitter.rest(), mode);
 }
 
 vqError plat_open_url(std::string_view url) {

@@ -14,5 +14,8 @@ enum class vqRunMode { Wait, Background };
 // search path. Whether it could be started, and how it ended, is not reported.
 void dos_run_command(std::string_view program, std::string_view arguments, vqRunMode mode);
 
+// The same for a line whose first word is the program.
+void dos_run_line(std::string_view line, vqRunMode mode);
+
 // Fails with ERR_CANNOT_OPEN only when the desktop has no opener at all.
 vqError plat_open_url(std::string_view url);

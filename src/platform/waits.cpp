@@ -36,6 +36,8 @@ bool plat_pump_messages() {
     return must_stop();
 }
 
+bool plat_pump_if_due() { return host_pump_is_due() ? plat_pump_messages() : rt_quit_flag; }
+
 void plat_wait_signals(vqDeadline deadline) {
     if (const vqDeadline timer = plat_timer_next_wake())
         deadline = std::min(*timer, deadline.value_or(*timer));

@@ -13,8 +13,11 @@
 void plat_set_pump(std::function<void()> pump);
 
 // Serves the watched descriptors and runs the pump, without sleeping. True when the player must
-// stop. Busy loops call it when host_pump_is_due() (host/wait.h), which it resets.
+// stop.
 bool plat_pump_messages();
+
+// The same for a busy loop: it pumps only every few milliseconds, and costs nothing in between.
+bool plat_pump_if_due();
 
 // One sleep, until anything happens: a window event, a script timer's expiry, a wake-up, a signal,
 // the deadline. Does not pump. Does not sleep at all once the player must stop.

@@ -3,9 +3,11 @@
 
 #include <cstddef>
 
+#include "base/error.h"
+
 struct vqState;
 
-void dos_library_open(vqState* L);
+vqError dos_library_open(vqState* L);
 
 // Closes every file and directory and deletes the temporary files.
 void dos_free_all();

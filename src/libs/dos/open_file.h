@@ -29,6 +29,27 @@ vqResult<vqDosFile*> dos_find_writable_file(vqObjectId id);
 vqError dos_file_write(vqDosFile& file, vqByteView bytes);
 vqError dos_file_read(vqDosFile& file, std::span<uint8_t> buffer);
 
+// ERR_READ_PAST_END too, before anything is allocated.
+vqResult<vqBytes> dos_file_read_bytes(vqDosFile& file, int64_t count);
+
 // A read that takes what is there even if it is too little, and only then fails with
 // ERR_SHORT_READ.
 vqError dos_file_read_available(vqDosFile& file, std::span<uint8_t> buffer);
+
+// Numbers are big-endian in a file.
+template <std::unsigned_integral T>
+vqResult<T> dos_file_read_integer(vqDosFile& file) {
+    uint8_t bytes[sizeof(T)];
+    VQ_TRY(dos_file_read(file, bytes));
+    return load_integer<T>(bytes, std::endian::big);
+}
+
+template <std::unsigned_integral T>
+vqError dos_file_write_integer(vqDosFile& file, T value) {
+    uint8_t bytes[sizeof(T)];
+    store_integer(bytes, value, std::endian::big);
+    return dos_file_write(file, bytes);
+}
+
+vqResult<double> dos_file_read_double(vqDosFile& file);
+vqError dos_file_write_double(vqDosFile& file, double value);
