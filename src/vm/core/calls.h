@@ -1,0 +1,71 @@
+// Entering and leaving functions.
+//
+// A call's function lies in a slot with its arguments above it, up to the top, and its results end
+// up from that slot on. Scripts call each other inside one run of the interpreter; only a call from
+// native code, which includes every metamethod, takes native stack.
+#pragma once
+
+#include "base/error.h"
+#include "vm/core/function.h"
+#include "vm/core/state.h"
+#include "vm/embedder.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
+
+// Calls from native code. Gives the error code that the function returned, if it is a native one.
+vqError vm_call_value(vqState* L, vqValue* function, int wanted);
+
+// Pushes a function and its arguments and calls it, leaving `wanted` results on top.
+void vm_call_with(vqState* L, std::initializer_list<vqValue> call, int wanted);
+
+// Puts the "__call" of a value that is no function before it. Gives the slot, which may have moved.
+vqValue* vm_make_callable(vqState* L, vqValue* slot);
+
+// Makes the frame and the record of a script function, ready for its first instruction.
+void vm_enter_script(vqState* L, vqValue* function, int wanted, int32_t lost_tail_calls = 0);
+
+// Leaves the current call, whose results are the topmost `count` values.
+void vm_postcall(vqState* L, ptrdiff_t count);
+
+// The call hook and the call trace, for the native function just entered.
+void vm_announce_native(vqState* L);
+
+inline vqCallRecord* vm_push_call_record(vqState* L) {
+    if (L->cur_call == L->last_call) [[unlikely]]
+        vm_raise_error(L, ERR_STACK_OVERFLOW);
+    return ++L->cur_call;
+}
+
+// Enters a native function, runs it and gives what it returned. It is still the current call.
+[[gnu::always_inline]] inline int vm_invoke_native(vqState* L, vqValue* function, int wanted) {
+    vqClosure* closure = function->as_function();
+
+    // Only hostile code has a variable up there, through which a callback could pull an argument
+    // from under the function.
+    vm_close_upvalues(L, function);
+
+    vqCallRecord* call = vm_push_call_record(L);
+    call->base = function + 1;
+    call->closure = closure;
+    call->wanted = wanted;
+    call->lost_tail_calls = 0;
+    if (L->hook_mask != 0 || vm_call_trace) [[unlikely]]
+        vm_announce_native(L);
+    if (rt_last_error != VQ_OK && closure->native != vm_embedder.get_last_error) [[unlikely]]
+        rt_last_error = VQ_OK;
+    try {
+        return closure->native(L);
+    } catch (const std::bad_alloc&) {
+        return ERR_OUT_OF_MEMORY;
+    } catch (const std::length_error&) {
+        return ERR_OUT_OF_MEMORY;
+    }
+}
+
+constexpr bool vm_is_result_count(int outcome) { return outcome >= 0 && outcome <= VM_MAX_RESULTS; }
+
+constexpr bool vm_is_label_request(int outcome) {
+    return outcome == VM_JUMP_TO_LABEL || outcome == VM_JUMP_TO_LABEL_AND_REPEAT;
+}

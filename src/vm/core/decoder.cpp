@@ -1,0 +1,149 @@
+#include "vm/core/decoder.h"
+
+#include "vm/core/objects.h"
+
+#include <algorithm>
+
+namespace {
+
+enum Shape { RR, RK, KR, SHAPE_COUNT };
+
+vqForm form_after(vqForm first, int distance) {
+    return static_cast<vqForm>(static_cast<int>(first) + distance);
+}
+
+class Decoder {
+public:
+    explicit Decoder(const vqProto& proto) : proto_(proto), ops_(proto.code.size()) {}
+
+    std::vector<vqOp> decode_all() && {
+        for (size_t pc = 0; pc < ops_.size(); ++pc) {
+            const vqInstruction word = proto_.code[pc];
+            vqOp& op = ops_[pc];
+            op.a = vm_operand_a(word);
+            op.b = vm_operand_b(word);
+            op.c = vm_operand_c(word);
+            op.form = decode(word, op);
+        }
+        return std::move(ops_);
+    }
+
+private:
+    vqValue constant_of(int operand) const {
+        return proto_.constants[vm_operand_constant(operand)];
+    }
+
+    bool is_string_constant(int operand) const {
+        return vm_is_constant_operand(operand) && constant_of(operand).is_string();
+    }
+
+    static vqForm with_constant(vqOp& op, vqValue constant, vqForm form) {
+        op.constant = constant;
+        return form;
+    }
+
+    static vqForm with_jump(vqOp& op, int offset, vqForm form) {
+        op.target = &op + 1 + offset;
+        return form;
+    }
+
+    // One of the three forms from `first` on, by which of B and C is a constant.
+    vqForm shaped(vqOp& op, vqForm first) const {
+        if (vm_is_constant_operand(op.b) && vm_is_constant_operand(op.c))
+            return vqForm::General;
+        if (vm_is_constant_operand(op.b))
+            return with_constant(op, constant_of(op.b), form_after(first, KR));
+        if (vm_is_constant_operand(op.c))
+            return with_constant(op, constant_of(op.c), form_after(first, RK));
+        return first;
+    }
+
+    vqForm decode_get_table(vqOp& op) const {
+        if (!vm_is_constant_operand(op.c))
+            return vqForm::GetItemR;
+        return with_constant(op, constant_of(op.c),
+                             is_string_constant(op.c) ? vqForm::GetField : vqForm::GetItemK);
+    }
+
+    // The forms for a field need C for their node, so B takes over the value.
+    vqForm decode_set_table(vqOp& op) const {
+        if (!is_string_constant(op.b))
+            return shaped(op, vqForm::SetItemRR);
+        op.constant = constant_of(op.b);
+        const bool to_constant = vm_is_constant_operand(op.c);
+        op.b = to_constant ? vm_operand_constant(op.c) : op.c;
+        return to_constant ? vqForm::SetFieldToConstant : vqForm::SetField;
+    }
+
+    vqForm decode_return(const vqOp& op) const {
+        if (op.c == VM_RETURN_GOSUB || may_open_upvalues_)
+            return vqForm::General;
+        return op.b == 1 ? vqForm::ReturnNothing : op.b == 2 ? vqForm::ReturnOne : vqForm::General;
+    }
+
+    vqForm decode(vqInstruction word, vqOp& op) const {
+        using enum vqForm;
+        switch (const vqOpcode opcode = vm_opcode(word)) {
+        case OP_MOVE:
+            return Move;
+        case OP_LOADK:
+            return with_constant(op, proto_.constants[vm_operand_bx(word)], Load);
+        case OP_LOADBOOL:
+            return with_constant(op, vqValue::number(op.b), op.c == 0 ? Load : LoadAndSkip);
+        case OP_LOADNIL:
+            return with_constant(op, vqValue::nil(), op.a == op.b ? Load : General);
+        case OP_GETUPVAL:
+            return GetUpvalue;
+        case OP_SETUPVAL:
+            return SetUpvalue;
+        case OP_GETGLOBAL:
+            return with_constant(op, proto_.constants[vm_operand_bx(word)], GetGlobal);
+        case OP_SETGLOBAL:
+            return with_constant(op, proto_.constants[vm_operand_bx(word)], SetGlobal);
+        case OP_GETTABLE:
+            return decode_get_table(op);
+        case OP_SETTABLE:
+            return decode_set_table(op);
+        case OP_SELF:
+            return is_string_constant(op.c) ? with_constant(op, constant_of(op.c), GetMethod)
+                                            : General;
+        case OP_NEWTABLE:
+            return NewTable;
+        case OP_ADD ... OP_POW:
+            return shaped(op, form_after(AddRR, (opcode - OP_ADD) * SHAPE_COUNT));
+        case OP_UNM:
+            return Negate;
+        case OP_NOT:
+            return Not;
+        case OP_CONCAT:
+            return Concat;
+        case OP_JMP:
+            return with_jump(op, vm_jump_offset(word),
+                             vm_jump_kind(word) == VM_JUMP_GOSUB ? General : Jump);
+        case OP_EQ ... OP_LE:
+            if (op.a > 1)
+                return General;
+            return shaped(op,
+                          form_after(UnlessEqualRR, (2 * (opcode - OP_EQ) + op.a) * SHAPE_COUNT));
+        case OP_TEST:
+            return op.c > 1 ? General : form_after(UnlessTrue, op.c);
+        case OP_CALL:
+            return op.b == 0 ? CallOpen : Call;
+        case OP_RETURN:
+            return decode_return(op);
+        case OP_FORLOOP:
+            return with_jump(op, vm_operand_sbx(word), ForLoop);
+        default:
+            return General;
+        }
+    }
+
+    const vqProto& proto_;
+    std::vector<vqOp> ops_;
+    const bool may_open_upvalues_ = std::ranges::any_of(
+        proto_.functions, [](const vqProto* nested) { return nested->upvalue_count > 0; });
+};
+
+} // namespace
+
+std::vector<vqOp> vm_decode(const vqProto& proto) { return Decoder(proto).decode_all(); }

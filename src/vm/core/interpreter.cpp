@@ -1,0 +1,384 @@
+// The interpreter is a set of shortcuts in front of vm_step.
+//
+// Each form of op (see vm/core/decoder.h) has a handler that does the common case and jumps
+// straight to the next op's handler. One that meets anything else goes to `General` before it has
+// changed a thing, and the instruction is run in full. Only there, and in a command, can foreign
+// code run, so only on the way back, at `resume`, need the quit flag and the hooks be looked at.
+#include "vm/core/interpreter.h"
+
+#include "vm/core/calls.h"
+#include "vm/core/collector.h"
+#include "vm/core/hooks.h"
+#include "vm/core/instructions.h"
+#include "vm/core/operators.h"
+#include "vm/core/table.h"
+
+namespace {
+
+#define VQ_INLINE [[gnu::always_inline]] inline
+
+VQ_INLINE bool pump_is_due() { return vm_pump_due.load(std::memory_order_relaxed); }
+
+// Serves the pump, and steps for as long as a hook is set. False when `entry` has been left.
+[[gnu::cold]] bool attend(vqState* L, vqCallRecord* entry) {
+    while (L->cur_call >= entry) {
+        if (pump_is_due() && !rt_quit_flag)
+            vm_run_pump(L);
+        if (rt_quit_flag) {
+            vm_close_upvalues(L, entry->base);
+            L->cur_call = entry;
+            L->top = entry->base;
+            vm_postcall(L, 0);
+        } else if (L->hook_mask != 0) {
+            vm_step(L);
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The slot of the op's string constant in `table`, or null. Tables that were built alike keep a key
+// in the same node, so the node where the op found it last is tried first.
+VQ_INLINE vqValue* find_field(const vqTable* table, vqOp* op) {
+    vqNode* node = &table->nodes[op->c & table->node_mask];
+    if (!node->key.is_identical(op->constant)) [[unlikely]] {
+        node = vm_table_find_string(table, op->constant);
+        if (node == nullptr)
+            return nullptr;
+        op->c = static_cast<uint32_t>(node - table->nodes);
+    }
+    return &node->value;
+}
+
+VQ_INLINE bool holds_value(const vqValue* slot) { return slot != nullptr && !slot->is_nil(); }
+
+VQ_INLINE bool accepts_new_keys(const vqTable* table) {
+    return vm_surely_lacks(table->metatable, vqMetaEvent::NewIndex);
+}
+
+// Every value that is no number is a NaN, so one test covers the types of both operands.
+template <vqOpcode OP>
+VQ_INLINE bool compute(vqValue& result, const vqValue& left_value, const vqValue& right_value) {
+    const double left = left_value.as_number();
+    const double right = right_value.as_number();
+    constexpr bool PASSES_NAN_ON = !vm_is_integer_operator(OP) && OP != OP_POW;
+    if ((!PASSES_NAN_ON && std::isunordered(left, right)) || vm_divides_by_zero(OP, right))
+        return false;
+    const double number = vm_compute(OP, left, right);
+    if (!vm_is_integer_operator(OP) && std::isnan(number))
+        return false;
+    result = vqValue::ordinary_number(number);
+    return true;
+}
+
+// Clears at least the slots up to `end`, in groups that the stack's reserve has room for.
+VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
+    constexpr size_t GROUP = 4;
+    static_assert(GROUP <= VM_STACK_RESERVE);
+    do {
+        slot[0] = slot[1] = slot[2] = slot[3] = vqValue::nil();
+        slot += GROUP;
+    } while (slot < end);
+}
+
+} // namespace
+
+// clang-format off
+
+#define DISPATCH() goto* HANDLERS[static_cast<size_t>(op->form)]
+#define ADVANCE(count) do { op += (count); DISPATCH(); } while (false)
+#define REQUIRE(condition) do { if (!(condition)) [[unlikely]] goto General; } while (false)
+
+// Before anything that may raise, or look at the call stack.
+#define SAVE_POSITION() (call->pc = op + 1)
+
+// Every loop and every recursion passes here.
+#define JUMP_TO(destination)                                                                       \
+    do {                                                                                           \
+        op = (destination);                                                                        \
+        if (pump_is_due()) [[unlikely]]                                                            \
+            goto interrupted;                                                                      \
+        DISPATCH();                                                                                \
+    } while (false)
+
+#define BRANCH(taken) do { if (taken) JUMP_TO(op[1].target); ADVANCE(2); } while (false)
+
+#define EACH_SHAPE(HANDLER, name, ...)                                                             \
+    name##RR: HANDLER(base[op->b], base[op->c] __VA_OPT__(,) __VA_ARGS__)                          \
+    name##RK: HANDLER(base[op->b], op->constant __VA_OPT__(,) __VA_ARGS__)                         \
+    name##KR: HANDLER(op->constant, base[op->c] __VA_OPT__(,) __VA_ARGS__)
+
+#define ARITHMETIC(left, right, opcode) {                                                          \
+        REQUIRE(compute<opcode>(base[op->a], left, right));                                        \
+        ADVANCE(1);                                                                                \
+    }
+
+#define ORDER(left, right, relation, expected) {                                                   \
+        REQUIRE(!std::isunordered((left).as_number(), (right).as_number()));                       \
+        BRANCH(relation((left).as_number(), (right).as_number()) == (expected));                   \
+    }
+
+#define EQUALITY(left, right, expected) {                                                          \
+        if (!std::isunordered((left).as_number(), (right).as_number()))                            \
+            BRANCH(((left).as_number() == (right).as_number()) == (expected));                     \
+        const std::optional<bool> verdict = vm_equal_at_once(left, right);                         \
+        REQUIRE(verdict);                                                                          \
+        BRANCH(*verdict == (expected));                                                            \
+    }
+
+#define TRUTH(expected) {                                                                          \
+        const vqValue value = base[op->b];                                                         \
+        if (vm_is_true(value) != (expected))                                                       \
+            ADVANCE(2);                                                                            \
+        base[op->a] = value;                                                                       \
+        JUMP_TO(op[1].target);                                                                     \
+    }
+
+#define GET(lookup) {                                                                              \
+        const vqValue* slot = (lookup);                                                            \
+        REQUIRE(holds_value(slot));                                                                \
+        base[op->a] = *slot;                                                                       \
+        ADVANCE(1);                                                                                \
+    }
+
+#define SET_FIELD(target_table, value) {                                                           \
+        vqTable* table = (target_table);                                                           \
+        if (vqValue* slot = find_field(table, op); holds_value(slot)) [[likely]] {                 \
+            *slot = (value);                                                                       \
+            ADVANCE(1);                                                                            \
+        }                                                                                          \
+        REQUIRE(accepts_new_keys(table));                                                          \
+        SAVE_POSITION();                                                                           \
+        vm_table_set_string(L, table, op->constant, value);                                        \
+        ADVANCE(1);                                                                                \
+    }
+
+#define SET_ITEM(key, value) {                                                                     \
+        REQUIRE(base[op->a].is_table());                                                           \
+        vqTable* table = base[op->a].as_table();                                                   \
+        REQUIRE(accepts_new_keys(table));                                                          \
+        if (vqValue* item = vm_table_find_item(table, key)) [[likely]] {                           \
+            *item = (value);                                                                       \
+            ADVANCE(1);                                                                            \
+        }                                                                                          \
+        SAVE_POSITION();                                                                           \
+        vm_table_set(L, table, key, value);                                                        \
+        ADVANCE(1);                                                                                \
+    }
+
+// A caller that wants at most one result, or all, needs no padding.
+#define RETURN(result, count) {                                                                    \
+        REQUIRE(call != entry && call->wanted <= 1);                                               \
+        base[-1] = (result);                                                                       \
+        L->top = base - 1 + (count);                                                               \
+        L->cur_call = --call;                                                                      \
+        base = call->base;                                                                         \
+        op = call->pc;                                                                             \
+        DISPATCH();                                                                                \
+    }
+
+void vm_execute(vqState* L) {
+#define VQ_HANDLER_ADDRESS(name) &&name,
+    static const void* const HANDLERS[] = {VQ_FORMS(VQ_HANDLER_ADDRESS)};
+
+    vqCallRecord* const entry = L->cur_call;
+    vqCallRecord* call;
+    vqValue* base;
+    vqOp* op;
+    vqValue* arguments_end;
+    goto resume;
+
+General:
+    call->pc = op;
+    vm_step(L);
+    if (L->cur_call < entry)
+        return;
+resume:
+    if (rt_quit_flag || pump_is_due() || L->hook_mask != 0) [[unlikely]] {
+        if (!attend(L, entry))
+            return;
+    }
+    call = L->cur_call;
+    base = call->base;
+    op = call->pc;
+    DISPATCH();
+
+interrupted:
+    call->pc = op;
+    goto resume;
+
+allocated:
+    if (!vm_gc_is_due(L)) [[likely]]
+        ADVANCE(1);
+    L->top = call->frame_top();
+    vm_collect_garbage(L);
+    goto resume;
+
+Move:
+    base[op->a] = base[op->b];
+    ADVANCE(1);
+
+Load:
+    base[op->a] = op->constant;
+    ADVANCE(1);
+
+LoadAndSkip:
+    base[op->a] = op->constant;
+    ADVANCE(2);
+
+GetUpvalue:
+    base[op->a] = *call->closure->upvalues()[op->b]->location;
+    ADVANCE(1);
+
+SetUpvalue:
+    *call->closure->upvalues()[op->b]->location = base[op->a];
+    ADVANCE(1);
+
+GetGlobal:
+    GET(find_field(call->closure->globals, op))
+
+SetGlobal:
+    SET_FIELD(call->closure->globals, base[op->a])
+
+GetField:
+    REQUIRE(base[op->b].is_table());
+    GET(find_field(base[op->b].as_table(), op))
+
+GetMethod: {
+    const vqValue object = base[op->b];
+    REQUIRE(object.is_table());
+    const vqValue* method = find_field(object.as_table(), op);
+    REQUIRE(holds_value(method));
+    base[op->a + 1] = object;
+    base[op->a] = *method;
+    ADVANCE(1);
+}
+
+SetField:
+    REQUIRE(base[op->a].is_table());
+    SET_FIELD(base[op->a].as_table(), base[op->b])
+
+SetFieldToConstant:
+    REQUIRE(base[op->a].is_table());
+    SET_FIELD(base[op->a].as_table(), call->proto().constants[op->b])
+
+GetItemR:
+    REQUIRE(base[op->b].is_table());
+    GET(vm_table_find(base[op->b].as_table(), base[op->c]))
+
+GetItemK:
+    REQUIRE(base[op->b].is_table());
+    GET(vm_table_find(base[op->b].as_table(), op->constant))
+
+    EACH_SHAPE(SET_ITEM, SetItem)
+
+NewTable:
+    SAVE_POSITION();
+    base[op->a] = vqValue(vm_table_new(L, vm_table_size_hint(op->b), op->c));
+    goto allocated;
+
+Concat: {
+    SAVE_POSITION();
+    vqString* text = vm_join_texts(L, {base + op->b, base + op->c + 1});
+    REQUIRE(text != nullptr);
+    base[op->a] = base[op->b] = vqValue(text);
+    goto allocated;
+}
+
+Negate:
+    REQUIRE(!std::isnan(base[op->b].as_number()));
+    base[op->a] = vqValue::ordinary_number(-base[op->b].as_number());
+    ADVANCE(1);
+
+Not:
+    base[op->a] = vqValue::ordinary_number(!vm_is_true(base[op->b]));
+    ADVANCE(1);
+
+    EACH_SHAPE(ARITHMETIC, Add, OP_ADD)
+    EACH_SHAPE(ARITHMETIC, Sub, OP_SUB)
+    EACH_SHAPE(ARITHMETIC, Mul, OP_MUL)
+    EACH_SHAPE(ARITHMETIC, Div, OP_DIV)
+    EACH_SHAPE(ARITHMETIC, DivInt, OP_DIVINT)
+    EACH_SHAPE(ARITHMETIC, Mod, OP_MOD)
+    EACH_SHAPE(ARITHMETIC, Lsh, OP_LSH)
+    EACH_SHAPE(ARITHMETIC, Rsh, OP_RSH)
+    EACH_SHAPE(ARITHMETIC, Or, OP_OR)
+    EACH_SHAPE(ARITHMETIC, And, OP_AND)
+    EACH_SHAPE(ARITHMETIC, Xor, OP_XOR)
+    EACH_SHAPE(ARITHMETIC, Pow, OP_POW)
+
+    EACH_SHAPE(EQUALITY, UnlessEqual, false)
+    EACH_SHAPE(EQUALITY, IfEqual, true)
+    EACH_SHAPE(ORDER, UnlessLess, std::isless, false)
+    EACH_SHAPE(ORDER, IfLess, std::isless, true)
+    EACH_SHAPE(ORDER, UnlessLessEqual, std::islessequal, false)
+    EACH_SHAPE(ORDER, IfLessEqual, std::islessequal, true)
+
+UnlessTrue:
+    TRUTH(false)
+
+IfTrue:
+    TRUTH(true)
+
+Jump:
+    JUMP_TO(op->target);
+
+ForLoop: {
+    vqValue* loop = base + op->a;
+    const double limit = loop[1].as_number();
+    const double step = loop[2].as_number();
+    const double index = loop[0].as_number() + step;
+    if (step > 0 ? index <= limit : index >= limit) [[likely]] {
+        loop[0] = vqValue::ordinary_number(index);
+        JUMP_TO(op->target);
+    }
+    REQUIRE(!std::isunordered(index, limit));
+    ADVANCE(1);
+}
+
+CallOpen:
+    arguments_end = L->top;
+    goto call_function;
+
+Call:
+    arguments_end = base + op->a + op->b;
+call_function: {
+    vqValue* function = base + op->a;
+    REQUIRE(function->is_function());
+    vqClosure* callee = function->as_function();
+    const int wanted = static_cast<int>(op->c) - 1;
+    SAVE_POSITION();
+
+    if (callee->entry != nullptr) {
+        vqValue* frame_top = function + 1 + callee->register_count;
+        REQUIRE(frame_top <= L->stack_limit && call != L->last_call);
+        clear_slots(arguments_end, frame_top);
+        L->cur_call = ++call;
+        call->base = base = function + 1;
+        call->closure = callee;
+        call->wanted = wanted;
+        call->lost_tail_calls = 0;
+        JUMP_TO(callee->entry);
+    }
+
+    REQUIRE(callee->is_native());
+    L->top = arguments_end;
+    const int outcome = vm_invoke_native(L, function, wanted);
+    if (outcome == 1 && wanted == 1 && L->hook_mask == 0) {
+        call[1].base[-1] = L->top[-1];
+        L->cur_call = call;
+    } else {
+        vm_finish_command(L, outcome);
+    }
+    goto resume;
+}
+
+ReturnNothing:
+    RETURN(vqValue::nil(), 0)
+
+ReturnOne:
+    RETURN(base[op->a], 1)
+}
+
+// clang-format on
