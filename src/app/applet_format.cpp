@@ -7,55 +7,15 @@
 
 namespace {
 
-enum class Section : uint8_t {
-    Data = 0, // the names and files that other sections point to
-    Chunk = 1,
-    Declarations = 2,
-    DisplaySize = 3,
-    DisplayTitle = 4,
-    DisplayColor = 5,
-    DisplayPosition = 6,
-    DesktopDisplay = 7,
-    SourceRanges = 8,
-    Labels = 9,
-    Version = 10,
-    Title = 11,
-    VersionString = 12,
-    Text13 = 13,
-    Author = 14,
-    Description = 15,
-    DisplayMode = 16,
-    Backfill = 17,
-    Borderless = 18,
-    Fixed = 19,
-    Sizeable = 20,
-    HideTitleBar = 21,
-    ScreenSize = 22,
-    ScreenDepth = 23,
-    HidePointer = 24,
-    NoModeSwitch = 25,
-    LinkedFiles = 26,
-    NamedSourceRanges = 27,
-    Scaling = 28,
-    LockSettings = 29,
-    NoHide = 30,
-};
+using Section = vqSection;
+using Version = vqAppletVersion;
 
-struct Version {
-    int major = 0;
-    int minor = 0;
-
-    friend constexpr auto operator<=>(Version, Version) = default;
-};
-
-constexpr Version NEWEST_VERSION{4, 5};
 constexpr Version HAS_DISK_ANIMS{3, 0};
 constexpr Version HAS_SCALED_BACKFILL{3, 2};
 constexpr Version HAS_ANIM_GRIDS{4, 1};
 
 constexpr size_t MAX_SHORT_TEXT = 255;
 constexpr size_t MAX_REGIONS = 64;
-constexpr int32_t DATA_LIES_ELSEWHERE = -1; // as a linked file's size
 
 class SectionReader {
 public:

@@ -1,6 +1,10 @@
 #include "app/libraries.h"
 
 #include "libs/dos/dos_library.h"
+#include "libs/math/math_library.h"
+#include "libs/memblock/memblock_library.h"
+#include "libs/string/string_library.h"
+#include "libs/system/system_library.h"
 #include "platform/debug.h"
 #include "platform/waits.h"
 #include "runtime/error_policy.h"
@@ -19,12 +23,12 @@ void app_connect_callbacks() {
 }
 
 // The order shows in the dump of the commands and of the constants.
-vqError app_open_libraries([[maybe_unused]] vqState* L) {
+vqError app_open_libraries(vqState* L) {
     [[maybe_unused]] const vqOptions& options = rt_get_clargs();
 
-    // TODO: open the string library.
+    string_library_open(L);
 
-    // TODO: open the math library.
+    math_library_open(L);
 
     // TODO: set options.software_mode, and open the graphics library.
 
@@ -36,7 +40,7 @@ vqError app_open_libraries([[maybe_unused]] vqState* L) {
 
     // TODO: open the event library, which sets the message pump.
 
-    // TODO: open the system library.
+    system_library_open(L);
 
     // TODO: open the layers library.
 
@@ -56,7 +60,7 @@ vqError app_open_libraries([[maybe_unused]] vqState* L) {
 
     // TODO: open the sprite library.
 
-    // TODO: open the memblock library.
+    memblock_library_open(L);
 
     // TODO: open the arexx library.
 
@@ -74,7 +78,7 @@ void app_free_libraries() {
 
     // TODO: free the sprites.
 
-    // TODO: free the system library's timers.
+    sys_free_all();
 
     // TODO: free the text objects and fonts.
 
@@ -84,7 +88,7 @@ void app_free_libraries() {
 
     dos_free_all();
 
-    // TODO: free the memory blocks.
+    memblock_free_all();
 
     // TODO: remove the ARexx port.
 

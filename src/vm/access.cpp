@@ -83,6 +83,12 @@ void vm_set_field(vqState* L, int table, std::string_view name) {
     vm_pop(L);
 }
 
+int32_t vm_list_length(vqState* L, int table) { return vm_table_list_length(table_at(L, table)); }
+
+void vm_list_move(vqState* L, int table, int32_t from, int32_t to, int32_t count) {
+    vm_table_move_items(L, table_at(L, table), from, to, count);
+}
+
 bool vm_next(vqState* L, int table) {
     const vqTable* source = table_at(L, table);
     const std::optional<vqTableEntry> entry = vm_table_next(L, source, vm_pop_value(L));

@@ -112,6 +112,12 @@ void vm_set_field(vqState* L, int table, std::string_view name); // pops the val
 // Replaces the key on top (nil to begin) by the next key and its value, or pops it at the end.
 bool vm_next(vqState* L, int table);
 
+// A list is a table's items under the keys 0, 1, 2 and so on, up to the first nil. Both are raw.
+int32_t vm_list_length(vqState* L, int table);
+
+// Copies `count` items, which are not nil, to other keys. The two ranges may overlap.
+void vm_list_move(vqState* L, int table, int32_t from, int32_t to, int32_t count);
+
 bool vm_get_metatable(vqState* L, int index); // pushes it, unless there is only the default one
 bool vm_set_metatable(vqState* L, int index); // pops a table, or nil for the default one
 

@@ -56,6 +56,10 @@ void vm_table_set(vqState* L, vqTable* table, vqValue key, vqValue value);
 // The same, for a key that is a string.
 void vm_table_set_string(vqState* L, vqTable* table, vqValue key, vqValue value);
 
+// See vm_list_length and vm_list_move.
+int32_t vm_table_list_length(const vqTable* table);
+void vm_table_move_items(vqState* L, vqTable* table, int32_t from, int32_t to, int32_t count);
+
 struct vqTableEntry {
     vqValue key;
     vqValue value;

@@ -1,0 +1,21 @@
+#include <vector>
+
+#include "app/app.h"
+#include "test_commands.h"
+
+namespace {
+
+std::vector<vqLibReg>& test_commands() {
+    static std::vector<vqLibReg> commands;
+    return commands;
+}
+
+} // namespace
+
+vqTestCommands::vqTestCommands(std::initializer_list<vqLibReg> commands) {
+    test_commands().insert(test_commands().end(), commands);
+}
+
+int main(int argc, char** argv) {
+    return app_main(argc, argv, [](vqState* L) { vm_open_library(L, test_commands()); });
+}

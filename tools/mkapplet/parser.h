@@ -1,0 +1,7 @@
+// Tokens to a syntax tree, by recursive descent. Constants are replaced by their values here.
+#pragma once
+
+#include "lexer.h"
+#include "syntax.h"
+
+vqProgramSyntax parse_program(std::vector<vqToken> tokens);
