@@ -11,7 +11,7 @@ struct {
     std::function<vqDebugPort(std::string_view)> find_port;
     vqDebugPort port;
     bool to_output = false;
-    bool line_ended = false;
+    bool line_ended = true;
 } channel;
 
 } // namespace

@@ -16,7 +16,7 @@ void plat_debug_print(std::string_view text);
 // Ends the start-up phase: without a port as the target, texts go to standard output from now on.
 void plat_debug_close();
 
-// Whether the last text ended with a line feed.
+// Whether the last text, if there was one, ended with a line feed.
 bool plat_debug_line_ended();
 
 // How "@rexx:" reaches a port: the finder returns what sends one text there and waits for its
