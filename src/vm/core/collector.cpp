@@ -88,6 +88,7 @@ public:
     void clear_unreached_values() {
         for (vqTable* table = to_clear_.first(); table != nullptr; table = table->gc_link) {
             std::ranges::replace_if(table->items(), is_unreached, vqValue::nil());
+            table->known_items = 0;
             for (vqNode& node : table->own_nodes())
                 if (is_unreached(node.value))
                     node.value = vqValue::nil();

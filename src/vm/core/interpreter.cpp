@@ -158,7 +158,7 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
         REQUIRE(base[op->a].is_table());                                                           \
         vqTable* table = base[op->a].as_table();                                                   \
         REQUIRE(accepts_new_keys(table));                                                          \
-        if (vqValue* item = vm_table_find_item(table, key)) [[likely]] {                           \
+        if (vqValue* item = vm_table_find_item(table, key); item && !(value).is_nil()) [[likely]] {\
             *item = (value);                                                                       \
             ADVANCE(1);                                                                            \
         }                                                                                          \

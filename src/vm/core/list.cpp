@@ -6,31 +6,19 @@
 
 namespace {
 
-// Every list command begins with this search, so it takes whole blocks without a branch.
-[[gnu::target_clones("avx2", "default")]] uint32_t count_leading_values(const vqValue* values,
-                                                                        uint32_t size) {
-    constexpr size_t BLOCK = 64;
-    size_t start = 0;
-    for (; start + BLOCK <= size; start += BLOCK) {
-        uint64_t nils = 0;
-        for (size_t i = 0; i < BLOCK; ++i)
-            nils += values[start + i].is_nil();
-        if (nils != 0)
-            break;
-    }
-    return std::ranges::find_if(values + start, values + size, &vqValue::is_nil) - values;
-}
-
 vqValue item_of(const vqTable* table, int32_t key) {
     return vm_table_get(table, vqValue::ordinary_number(key));
 }
 
 } // namespace
 
-int32_t vm_table_list_length(const vqTable* table) {
+// Goes on where the last count ended, so that appending and counting take constant time.
+int32_t vm_table_list_length(vqTable* table) {
     if (item_of(table, 0).is_nil())
         return 0;
-    int32_t length = 1 + count_leading_values(table->array, table->array_size);
+    const std::span<vqValue> unknown = table->items().subspan(table->known_items);
+    table->known_items += std::ranges::find_if(unknown, &vqValue::is_nil) - unknown.begin();
+    int32_t length = 1 + table->known_items;
     while (!item_of(table, length).is_nil())
         ++length;
     return length;

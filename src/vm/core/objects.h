@@ -59,8 +59,9 @@ struct vqTable : vqObject {
     uint32_t array_size = 0;
     vqValue* array = nullptr; // the keys 1 .. array_size
     vqNode* nodes;
-    uint32_t node_mask = 0;  // the node count less 1; 0 for the one shared, empty node
-    uint32_t first_free = 0; // only moves down
+    uint32_t node_mask = 0;   // the node count less 1; 0 for the one shared, empty node
+    uint32_t first_free = 0;  // only moves down
+    uint32_t known_items = 0; // so many at the start of the array are surely not nil
     vqTable* metatable;
     vqTable* gc_link;
 

@@ -158,6 +158,7 @@ void rehash(vqState* L, vqTable* table, std::span<const vqNode> entries) {
         std::copy_n(items.begin(), std::min<size_t>(array_size, items.size()), other.array);
         std::swap(table->array, other.array);
         std::swap(table->array_size, other.array_size);
+        table->known_items = 0;
     }
     std::swap(table->nodes, other.nodes);
     std::swap(table->node_mask, other.node_mask);
@@ -200,6 +201,12 @@ void rehash(vqState* L, vqTable* table, std::span<const vqNode> entries) {
     if (!has_free_node(table))
         return rehash_with(L, table, node, value);
     node->value = value;
+}
+
+void store_item(vqTable* table, vqValue* item, vqValue value) {
+    *item = value;
+    if (value.is_nil())
+        table->known_items = std::min<uint32_t>(table->known_items, item - table->array);
 }
 
 // Where the traversal goes on after `key`, counting the items and then the nodes.
@@ -252,8 +259,10 @@ void vm_table_set_string(vqState* L, vqTable* table, vqValue key, vqValue value)
 void vm_table_set(vqState* L, vqTable* table, vqValue key, vqValue value) {
     if (key.is_string())
         vm_table_set_string(L, table, key, value);
-    else if (vqValue* slot = vm_table_find(table, key))
-        *slot = value;
+    else if (vqValue* item = vm_table_find_item(table, key))
+        store_item(table, item, value);
+    else if (vqNode* node = vm_table_find_node(table, key))
+        node->value = value;
     else if (key.is_number() && std::isnan(key.as_number()))
         vm_raise_error(L, ERR_INDEX_IS_NAN);
     else

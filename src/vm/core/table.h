@@ -23,7 +23,7 @@ inline vqNode* vm_table_find_string(const vqTable* table, vqValue key) {
     return node;
 }
 
-// Looks in the array only. The key may be of any type.
+// Looks in the array only. The key may be of any type. Only vm_table_set may store nil there.
 inline vqValue* vm_table_find_item(const vqTable* table, vqValue key) {
     const int32_t number = rt_round_to_int(key.as_number());
     const uint32_t index = static_cast<uint32_t>(number) - 1;
@@ -57,7 +57,7 @@ void vm_table_set(vqState* L, vqTable* table, vqValue key, vqValue value);
 void vm_table_set_string(vqState* L, vqTable* table, vqValue key, vqValue value);
 
 // See vm_list_length and vm_list_move.
-int32_t vm_table_list_length(const vqTable* table);
+int32_t vm_table_list_length(vqTable* table);
 void vm_table_move_items(vqState* L, vqTable* table, int32_t from, int32_t to, int32_t count);
 
 struct vqTableEntry {
