@@ -32,7 +32,7 @@ vqError app_open_libraries(vqState* L) {
 
     // TODO: set options.software_mode, and open the graphics library.
 
-    // TODO: open the draw library.
+    // TODO: open the draw library (image/draw/library.h), as soon as there are displays.
 
     // TODO: open the moveobject library.
 
@@ -71,8 +71,6 @@ void app_free_libraries() {
     // TODO: stop all sound.
 
     // TODO: free the displays, then the graphics library's objects.
-
-    // TODO: free the draw library's state.
 
     // TODO: free the brushes, then the background pictures.
 
