@@ -3,8 +3,11 @@
 #include "app/applet_loader.h"
 #include "app/libraries.h"
 #include "app/options.h"
+#include "display/library.h"
 #include "host/system.h"
+#include "host/window/screen.h"
 #include "platform/debug.h"
+#include "platform/message_request.h"
 #include "platform/startup.h"
 #include "runtime/error_report.h"
 #include "runtime/library.h"
@@ -67,9 +70,7 @@ vqError play(vqState* L) {
     if (options.compile)
         return ERR_CANNOT_COMPILE;
     VQ_TRY(app_run_declarations(L, std::move(program.declarations)));
-    // TODO: open the first display, which takes over the next two steps.
-    plat_debug_close();
-    rt_settings.quiet = true;
+    VQ_TRY(display_open_initial(rt_get_applet()));
     return app_run_main_chunk(L);
 }
 
@@ -79,8 +80,9 @@ void rt_report_error(vqError error) {
             rt_print_failed();
         plat_debug_print(rt_error_line(error));
     } else {
-        // TODO: show this in a requester titled "VelquorinPlayer" where one can be shown.
-        host_write_error(rt_error_requester_body(error) + '\n');
+        const std::string body = rt_error_requester_body(error);
+        if (!plat_message_request("VelquorinPlayer", body))
+            host_write_error(body + '\n');
     }
 }
 
@@ -95,6 +97,7 @@ int app_shutdown(vqState* L, vqError error) {
 
     vm_close(L);
     app_delete_inflated_applet();
+    host_video_close();
     plat_shutdown();
     return failed ? EXIT_STATUS_ERROR : 0;
 }

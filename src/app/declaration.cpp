@@ -206,9 +206,6 @@ vqError carry_out(vqState* L, const vqDeclaration& declaration, bool has_first_b
     const vqError raised = vm_run_protected(L, [&] {
         vm_get_field(L, VM_GLOBALS_INDEX, rt_str_lower(command));
         const int function = vm_get_top(L);
-        // TODO: call CreateDisplay like the others once the display library is open.
-        if (declaration.type == Type::Display && vm_type(L, function) == VM_TYPE_NIL)
-            return vm_pop(L);
         push_arguments(L, declaration, has_first_bgpic);
         returned = vm_call(L, vm_get_top(L) - function, 0);
     });

@@ -1,5 +1,8 @@
 #include "app/libraries.h"
 
+#include "display/library.h"
+#include "image/brush.h"
+#include "image/draw/library.h"
 #include "libs/dos/dos_library.h"
 #include "libs/math/math_library.h"
 #include "libs/memblock/memblock_library.h"
@@ -8,7 +11,9 @@
 #include "platform/debug.h"
 #include "platform/waits.h"
 #include "runtime/error_policy.h"
+#include "runtime/option_table.h"
 #include "runtime/options.h"
+#include "scene/layers/layer.h"
 #include "vm/embedder.h"
 
 void app_connect_callbacks() {
@@ -19,7 +24,7 @@ void app_connect_callbacks() {
 
     // TODO: the debug channel's finder of ARexx ports, and the clipboard's writer.
 
-    // TODO: the finder of layers by name, for rt_opt_layer.
+    rt_set_layer_finder(layers_find_by_name);
 }
 
 // The order shows in the dump of the commands and of the constants.
@@ -30,9 +35,10 @@ vqError app_open_libraries(vqState* L) {
 
     math_library_open(L);
 
-    // TODO: set options.software_mode, and open the graphics library.
+    gfx_set_software_mode(options.software_mode);
+    VQ_TRY(graphics_library_open(L));
 
-    // TODO: open the draw library (image/draw/library.h), as soon as there are displays.
+    VQ_TRY(draw_library_open(L));
 
     // TODO: open the moveobject library.
 
@@ -42,19 +48,19 @@ vqError app_open_libraries(vqState* L) {
 
     system_library_open(L);
 
-    // TODO: open the layers library.
+    VQ_TRY(layers_library_open(L));
 
     // TODO: open the text library.
 
     // TODO: open the anim library.
 
-    // TODO: open the display library.
+    VQ_TRY(display_library_open(L));
 
     // TODO: open the sound library, with options.no_sound and options.master_volume.
 
-    // TODO: open the brush library.
+    VQ_TRY(brush_library_open(L));
 
-    // TODO: open the bgpic library.
+    VQ_TRY(bgpic_library_open(L));
 
     // TODO: open the transitionfx library.
 
@@ -70,9 +76,11 @@ vqError app_open_libraries(vqState* L) {
 void app_free_libraries() {
     // TODO: stop all sound.
 
-    // TODO: free the displays, then the graphics library's objects.
+    display_free_all();
+    graphics_free_all();
 
-    // TODO: free the brushes, then the background pictures.
+    brush_free_all();
+    bgpic_free_all();
 
     // TODO: free the sprites.
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "runtime/attributes.h"
 #include "runtime/object_list.h"
 
 struct vqBGPic;
@@ -66,3 +67,10 @@ void asyncdraw_broadcast_changed(vqLayer& layer);
 
 // Cancels those of every display.
 void asyncdraw_free_all();
+
+size_t asyncdraw_count();
+int asyncdraw_attribute(vqState* L, vqObjectId id, vqAttribute attribute);
+
+int cmd_async_draw_frame(vqState* L);
+int cmd_finish_async_draw(vqState* L);
+int cmd_cancel_async_draw(vqState* L);

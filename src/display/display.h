@@ -71,9 +71,9 @@ struct vqDisplayInput {
     bool middle_down = false;
     std::bitset<KEY_COUNT> keys_down;
     bool pointer_moved = false;
-    int64_t pointer_moved_at = 0; // microseconds
-    bool close_handled = false;   // otherwise the close gadget ends the program
-    bool requester_open = false;  // the hide and mode-switch keys are ignored meanwhile
+    vqTime pointer_moved_at{};
+    bool close_handled = false;  // otherwise the close gadget ends the program
+    bool requester_open = false; // the hide and mode-switch keys are ignored meanwhile
 };
 
 struct vqTextCursor {
@@ -89,14 +89,6 @@ struct vqSelectState {
     bool layers_on = false;
 };
 
-// The parts of a borderless window by which the user drags it, or sizes it.
-struct vqRegionSet {
-    std::vector<vqRect> given; // by the script, in its coordinates; none means the default one
-    std::vector<vqRect> live;  // in the window's coordinates
-
-    friend bool operator==(const vqRegionSet&, const vqRegionSet&) = default;
-};
-
 struct vqDisplaySetup {
     // Of the window's outer corner. Special positions are resolved when it opens.
     vqPoint position = {DEFAULT_POSITION, DEFAULT_POSITION};
@@ -104,8 +96,9 @@ struct vqDisplaySetup {
     uint32_t colour = 0;      // of the picture that a display without one is given
     uint32_t flags = 0;       // vqDisplayFlag
     std::string title = "Velquorin";
-    vqRegionSet drag_regions;
-    vqRegionSet size_regions;
+    // Where the user drags a borderless window, and sizes it. None means the default one.
+    std::vector<vqRect> drag_regions;
+    std::vector<vqRect> size_regions;
     vqSize scale_size; // counts only when both sides are set
 
     bool has(vqDisplayFlag flag) const { return (flags & flag) != 0; }
@@ -196,6 +189,12 @@ bool display_is_only_display(const vqDisplay& display);
 
 // Makes the display current, ending a selection of the one that was.
 void display_select(vqDisplay& display, bool activate);
+
+// Refuses the current display, and one that has asynchronous draws.
+vqError display_free(vqDisplay& display);
+
+// Queues ActiveWindow, HideWindow or ShowWindow for something that the script itself has done.
+void display_post_event(vqDisplay& display, vqDisplayEvent event);
 
 // Puts the text cursor and the layer switch aside, unless they are already, for a selection that
 // is `width` wide. Layers go off unless they are to be kept.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "host/clock.h"
+
 // Presents, then waits for the current display's next frame.
 void gfx_wait_frame();
 
@@ -13,7 +15,7 @@ int32_t gfx_frame_rate();
 // 0 or less switches the limit off.
 void gfx_set_frame_limit(int32_t frames_per_second);
 
-int32_t gfx_refresh_rate();
+vqDuration gfx_refresh_period();
 
-// For a screen that has just been measured. Its rate becomes the frame rate, limit or not.
+// For a screen that has just been measured; 0 when its rate is unknown.
 void gfx_set_refresh_rate(int32_t hertz);

@@ -87,6 +87,14 @@ constexpr std::array<vqPoint, 4> rect_corner_pixels(vqSize size) {
 // A region that begins inside a picture of this size, cut at its right and bottom edges.
 vqResult<vqRect> gfx_cut_region(vqRect region, vqSize picture);
 
+// Scales the first and the last pixel of each side, each to the nearest one.
+constexpr vqRect rect_scale(vqRect rect, double scale_x, double scale_y) {
+    const int32_t x = rt_round_to_int(rect.x * scale_x);
+    const int32_t y = rt_round_to_int(rect.y * scale_y);
+    return {x, y, rt_round_to_int(static_cast<double>(rect.right() - 1) * scale_x) - x + 1,
+            rt_round_to_int(static_cast<double>(rect.bottom() - 1) * scale_y) - y + 1};
+}
+
 // The box around the pixels of `rect` once the matrix has been applied about its anchor point.
 vqRect gfx_transform_bounds(vqRect rect, vqAnchor anchor, const vqMatrix& matrix);
 

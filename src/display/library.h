@@ -11,7 +11,7 @@ vqError graphics_library_open(vqState* L);
 
 // After the declarations: chooses the screen, gives bitmaps to what was loaded without them, makes
 // the backdrop and opens the windows.
-vqError display_open_initial(vqState* L, vqAppletConfig& applet);
+vqError display_open_initial(vqAppletConfig& applet);
 
 // Both must run while the machine still exists.
 void display_free_all();

@@ -6,17 +6,18 @@
 
 #include "display/display.h"
 
-struct vqState;
-
 // `size` is the least that the full screen must have.
-vqError display_switch_mode(vqState* L, bool full_screen, vqSize size);
+vqError display_switch_mode(bool full_screen, vqSize size);
 
-// Minimises the display, or restores it. When the last open display goes, its window becomes the
+// Minimises an open display, or restores a minimised one; any other is left alone.
+// When the last open display goes, its window becomes the
 // program's icon (which sends IconOpened from a window that is no display's).
 vqError display_iconify(vqDisplay& display, bool hide);
 
 // Removes that icon and reopens an own screen that was closed for it.
 vqError display_uniconify();
+
+void display_remove_icon();
 
 // The icon file that gives the program's icon its picture, without ".info"; empty for the built-in.
 void display_set_icon_path(std::string path);

@@ -11,6 +11,9 @@ struct vqState;
 // The user has given the window this inner size.
 vqError display_follow_window(vqDisplay& display, vqSize size);
 
+// The same without touching the window: the scale size or, without scaling, the picture's size.
+vqError display_take_size(vqDisplay& display, vqSize size);
+
 struct vqResize {
     vqPoint position; // may be special
     vqSize size;

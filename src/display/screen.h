@@ -6,6 +6,8 @@
 #include "base/error.h"
 #include "base/geometry.h"
 #include "display/bitmap/bitmap.h"
+#include "host/window/screen.h"
+#include "kernels/pixel_format.h"
 
 vqSize display_screen_size();
 int32_t display_screen_depth();
@@ -19,9 +21,24 @@ std::shared_ptr<vqBitmap> display_grab_screen(vqRect area);
 // Connects to the window system, if that has not been done yet.
 vqError display_connect();
 
+// Nothing for a format that the kernels do not know.
+std::optional<vqPixelFormat> display_pixel_format(const vqHostPixelFormat& format);
+
+// The smallest mode with room for `size`, of exactly this depth or of at least this depth.
+std::optional<vqScreenMode> display_find_mode(vqSize size, int32_t depth, bool exact);
+
 // Settles the bitmaps' format and the refresh rate for the current screen.
 vqError display_check_screen_format();
 
 // Opens the smallest screen of this depth that has room for `size`, in place of an earlier one.
 vqError display_open_screen(vqSize size, int32_t depth);
 void display_close_screen();
+
+// Whether the own screen was last opened with this `size`.
+bool display_screen_was_opened_for(vqSize size);
+
+// The own screen, or null.
+const vqHostWindow* display_screen_window();
+
+// What the desktop calls the own screen.
+void display_set_screen_title(std::string title);

@@ -73,6 +73,7 @@ vqBGPic& bgpic_clone(const vqBGPic& bgpic, vqObjectId id) {
     vqBGPic& copy = bgpic_node_create(id, base, bgpic.transparent_colour);
     copy.script = script;
     copy.current = current;
+    copy.palette = bgpic.palette;
     return copy;
 }
 

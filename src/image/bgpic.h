@@ -44,7 +44,8 @@ struct vqBGPic : vqImageObject {
     vqImageSet script;
     vqImageSet base;
     int32_t transparent_colour = NO_TRANSPARENCY;
-    vqArgbImage retained; // as in vqBrush
+    std::vector<uint32_t> palette; // 256 colours, if it was loaded from a file that has pens
+    vqArgbImage retained;          // as in vqBrush
 
     std::vector<std::shared_ptr<vqLayer>> layers; // bottom first
     std::vector<vqSpriteInstance> sprites;        // lowest first

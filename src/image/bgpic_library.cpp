@@ -68,7 +68,9 @@ int cmd_load_bgpic(vqState* L) {
     vqImageSet images = {{.alpha = loaded.alpha}, loaded.image.size};
     if (!rt_settings.declarations_running)
         picture_realize(images.picture, loaded.image, key_colour);
-    bgpic_node_create(id, std::move(images), key_colour).retained = std::move(loaded.image);
+    vqBGPic& bgpic = bgpic_node_create(id, std::move(images), key_colour);
+    bgpic.retained = std::move(loaded.image);
+    bgpic.palette = std::move(loaded.palette);
     rt_print_done();
     return rt_return_new_id(L, id);
 }

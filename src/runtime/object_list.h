@@ -98,6 +98,10 @@ public:
         index_.erase(entry);
     }
 
+    void move_to_front(const T& object) {
+        objects_.splice(objects_.begin(), objects_, index_.at(object.id));
+    }
+
     // `id` must be unused.
     void rename(T& object, vqObjectId id) {
         auto entry = index_.extract(object.id);

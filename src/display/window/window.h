@@ -7,10 +7,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "base/error.h"
 #include "base/geometry.h"
 #include "display/bitmap/picture.h"
+#include "host/clock.h"
 #include "host/window/window.h"
 
 struct vqDisplay;
@@ -34,6 +36,7 @@ public:
     // Replaces the contents by `source` scaled to `size`. It is read when they are next needed.
     void show_scaled(std::shared_ptr<const vqBitmap> source, vqSize size, bool smooth);
 
+    vqSize size() const { return size_; }
     bool changed() const { return !dirty_.empty(); }
     void present(vqHostWindow& window);
 
@@ -55,16 +58,21 @@ private:
 struct vqDisplayWindow {
     std::unique_ptr<vqHostWindow> host; // exactly while the display is open
     vqWindowContents contents;
-    vqWindowBorders borders;     // all 0 for a borderless display
-    int64_t last_frame_time = 0; // microseconds; the frame-rate limit measures from it
+    vqWindowBorders borders;              // all 0 for a borderless display
+    vqTime last_frame_time{};             // the frame-rate limit measures from it
+    std::optional<vqPoint> user_position; // where the user last put it
     bool activate_on_restore = false;
 };
 
 // Builds the window from the display's setup and paints it. A failure leaves the display closed.
-vqError display_open(vqDisplay& display, bool activate);
+// A minimised `spare` is used in place of a new window if it has the right style.
+vqError display_open(vqDisplay& display, bool activate, std::unique_ptr<vqHostWindow> spare = {});
 
 // Closes the window, if there is one, and lets go of keys and buttons.
 void display_close(vqDisplay& display);
+
+// The user has dragged the window here, perhaps partly off the screen.
+void display_note_moved(vqDisplay& display, vqPoint position);
 
 // Gives an open display's window the input focus and raises it.
 void display_activate_window(vqDisplay& display);

@@ -72,7 +72,7 @@ struct vqHostEvent {
         Activated,
         Deactivated,
         CloseRequested,
-        FilesDropped,     // files, position
+        FilesDropped,     // files, position; whether the display wants them or not
         IconOpened,       // the user has restored a window that the player minimised
         QuitRequested,    // by the desktop; no window
         ClipboardChanged, // no window
@@ -90,3 +90,7 @@ struct vqHostEvent {
 
 // The next event, without waiting. Uncovered windows are repainted on the way.
 std::optional<vqHostEvent> host_next_event();
+
+// Fetches what the window system has sent. True when that has brought events which nobody has been
+// told of yet, so a sleep must be skipped.
+bool host_events_arrived();

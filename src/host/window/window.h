@@ -114,6 +114,9 @@ public:
     virtual vqPoint pointer_position() const = 0;
     virtual void move_pointer(vqPoint position) = 0;
 
+    // Whether the next surface will be a fresh one.
+    virtual bool surface_lost() const = 0;
+
     // The pixels to draw into, valid until the next call of anything else but present().
     virtual vqHostSurface surface() = 0;
     virtual void present(vqRect area) = 0;

@@ -1,0 +1,159 @@
+// Giving a display a new setup. The scene changes first, with the window left alone; then the
+// window follows, in place if it can.
+#include "display/async_draw.h"
+#include "display/geometry.h"
+#include "display/options.h"
+#include "display/resize.h"
+#include "display/window/layout.h"
+#include "image/bgpic_show.h"
+#include "image/output.h"
+
+namespace {
+
+// What the window was built from.
+struct Before : vqDisplaySetup {
+    bool shaped = false;
+};
+
+vqDisplayOptions options_as_they_are(const vqDisplay& display) {
+    vqDisplayOptions options = {display};
+    options.size = display.bgpic->script.size;
+    return options;
+}
+
+void display_reset_drawing(vqDisplay& display) {
+    display_restore_output(display, Flush::No);
+    if (display.double_buffering == vqDoubleBuffering::On)
+        std::ignore = dblbuf_end(display);
+    display.bgpic->sprites.clear();
+    asyncdraw_free_all();
+    display.bgpic->clip.reset();
+}
+
+vqError switch_picture(vqDisplay& display, vqBGPic& bgpic) {
+    display_reset_drawing(display);
+    vqBGPic& previous = *std::exchange(display.bgpic, &bgpic);
+    current_output.target = &bgpic;
+    display.cursor = text_cursor_home(bgpic.script.size.width);
+    VQ_TRY(bgpic_apply_display_scale(display, bgpic));
+    bgpic_fill_display_buffers(display, bgpic, true);
+    if (display.layer_scaling() && &previous != &bgpic)
+        bgpic_reset_bitmaps(display, previous, false);
+    bgpic_purge_deleted();
+    return VQ_OK;
+}
+
+// A coordinate that the options left alone is centred anew.
+vqError resize_picture(vqDisplay& display, vqSize size, vqPoint old_position) {
+    const auto centred = [](int32_t now, int32_t before) {
+        return now == before ? POSITION_CENTER : now;
+    };
+    return display_resize(display, {.position = {centred(display.position.x, old_position.x),
+                                                 centred(display.position.y, old_position.y)},
+                                    .size = size,
+                                    .smooth = display.smooth_scale(),
+                                    .quiet = true});
+}
+
+// What is refused here has changed nothing yet, so the display keeps its setup.
+vqError change_scene(vqDisplay& display, vqDisplayOptions options, bool rescale) {
+    const vqSize picture_size = options.size;
+    if (options.scaling())
+        options.size = options.scale_size;
+    vqDisplaySetup& setup = display;
+    const vqDisplaySetup previous = std::exchange(setup, options);
+
+    vqError refusal = display.has(DISPLAY_LAYER_SCALE) ? layers_enable(display) : VQ_OK;
+    if (refusal == VQ_OK && !options.bgpic && picture_size != display.bgpic->script.size)
+        refusal = resize_picture(display, picture_size, previous.position);
+    if (refusal != VQ_OK) {
+        setup = previous;
+        return refusal;
+    }
+    if (options.bgpic)
+        return switch_picture(display, *options.bgpic);
+    return rescale ? display_take_size(display, display.scale_size) : VQ_OK;
+}
+
+void settle_position(vqDisplay& display, const Before& before) {
+    if (display.position.x == POSITION_NOT_GIVEN)
+        display.position.x =
+            display.size.width == before.size.width ? before.position.x : POSITION_CENTER;
+    if (display.position.y == POSITION_NOT_GIVEN)
+        display.position.y =
+            display.size.height == before.size.height ? before.position.y : POSITION_CENTER;
+}
+
+vqError rebuild_window(vqDisplay& display, const Before& before) {
+    if (display.has(DISPLAY_BORDERLESS) != before.has(DISPLAY_BORDERLESS) &&
+        display.position == before.position) {
+        // The picture stays where it is on the screen.
+        const vqPoint inner = display.position + display.window.borders.corner();
+        display_border_metrics(display);
+        const vqPoint outer = inner - display.window.borders.corner();
+        if (display.position == display.window.user_position)
+            display.window.user_position = outer;
+        display.position = outer;
+    }
+    const bool active = display.active;
+    display_close(display);
+    return display_open(display, active);
+}
+
+vqError update_window(vqDisplay& display, const Before& before, bool switched, bool refresh) {
+    const bool resized = display.size != before.size;
+    const bool shaped = before.shaped || display.bgpic->base.picture.has_transparency();
+    if (display_needs_new_window(before.flags, display.flags) || (shaped && (resized || switched)))
+        return rebuild_window(display, before);
+
+    display.position = display_resolve_position(display, display.position, display.size);
+    VQ_TRY(display_fit_contents(display));
+    if (resized || display.position != before.position)
+        display_change_window_box(display);
+    if (display.title != before.title)
+        display.window.host->set_title(display.title);
+    if (refresh)
+        display_refresh(display);
+    return VQ_OK;
+}
+
+vqError reconfigure(vqDisplay& display, vqDisplayOptions options, bool refresh) {
+    const Before before = {display, display.bgpic->base.picture.has_transparency()};
+    const bool switched = options.bgpic && options.bgpic != display.bgpic;
+
+    // One kind of scaling is undone before the other, or none, takes over.
+    const bool unscaled = display.scaling() && options.scale_mode() != display.scale_mode();
+    if (unscaled) {
+        VQ_TRY(display_take_size(display, display.bgpic->script.size));
+        display.scaled_shape = {};
+    }
+    if (options.scale_mode() == vqScaleMode::None)
+        options.scale_size = {};
+    const bool rescale = options.scaling() && (unscaled || options.scale_size != before.scale_size);
+
+    const vqError error = change_scene(display, std::move(options), rescale);
+    if (error != VQ_OK && !unscaled)
+        return error;
+    settle_position(display, before);
+    if (display.is_open())
+        VQ_TRY(update_window(display, before, switched, refresh));
+    return error;
+}
+
+} // namespace
+
+vqError display_reconfigure(vqState* L, int table, vqDisplay& display) {
+    vqDisplayOptions options = options_as_they_are(display);
+    VQ_TRY(display_parse_options(L, table, &display, options));
+    return reconfigure(display, std::move(options), true);
+}
+
+vqError display_switch_bgpic(vqDisplay& display, vqBGPic& bgpic, vqPoint position, bool refresh) {
+    vqDisplayOptions options = options_as_they_are(display);
+    VQ_TRY(display_choose_bgpic(bgpic, &display, options));
+    if (position.x != KEEPPOSITION)
+        options.position.x = position.x;
+    if (position.y != KEEPPOSITION)
+        options.position.y = position.y;
+    return reconfigure(display, std::move(options), refresh);
+}

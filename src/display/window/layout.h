@@ -1,0 +1,25 @@
+// Where a display's window lies, and keeping an open one in step with the display's setup.
+#pragma once
+
+#include "display/display.h"
+
+// Measures the borders that the display's style gets on the current screen.
+void display_border_metrics(vqDisplay& display);
+
+// Resolves special positions against the screen, for a window of this inner size.
+vqPoint display_resolve_position(const vqDisplay& display, vqPoint position, vqSize size);
+
+// Refuses a window that would reach past the right or lower edge of the screen, unless that is
+// where the user has put it.
+vqError display_check_fit(const vqDisplay& display, vqPoint position, vqSize size);
+
+// These need an open display.
+
+// Gives the window the display's position and size. A new size leaves it black.
+void display_change_window_box(vqDisplay& display);
+
+// For a window that has the display's size already: its contents, regions and shape.
+vqError display_fit_contents(vqDisplay& display);
+
+// Whether a window that was built for one of these flag words cannot serve the other.
+bool display_needs_new_window(uint32_t old_flags, uint32_t new_flags);

@@ -1,0 +1,55 @@
+// What SDL has no call for, done with Xlib on SDL's own connection. Coordinates are the root
+// window's.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "host/window/window.h"
+
+struct SDL_Window;
+struct _XDisplay;
+
+class vqX11Connection {
+public:
+    explicit vqX11Connection(_XDisplay* display) : display_(display) {}
+
+    int descriptor() const;
+    bool has_window_manager() const;
+
+    // Asks the window manager what it would put around a window.
+    vqWindowBorders estimate_borders(bool sizeable) const;
+
+    std::optional<vqHostImage> grab(vqRect area) const;
+
+protected:
+    _XDisplay* display_;
+};
+
+class vqX11Window : public vqX11Connection {
+public:
+    // Nothing when SDL does not run on X11.
+    static std::optional<vqX11Window> of(SDL_Window* window);
+
+    // These two count when the window is next mapped.
+    void restrict_to(vqWindowStyle style) const;
+    void ask_for_focus(bool wanted) const;
+
+    void set_transient_for(const vqX11Window* other) const;
+    bool set_shape(const std::optional<std::vector<vqRect>>& visible) const;
+    void lower() const;
+
+    // Both wait a moment for the window manager. False when it has not obeyed by then.
+    bool iconify() const;
+    bool deiconify() const;
+    bool is_on_screen() const;
+
+    vqRect box() const; // the outer corner and the inner size
+    vqPoint pointer_position() const;
+
+private:
+    vqX11Window(_XDisplay* display, unsigned long window)
+        : vqX11Connection(display), window_(window) {}
+
+    unsigned long window_;
+};

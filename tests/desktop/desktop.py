@@ -1,0 +1,275 @@
+"""A private X server with the shipped player on it.
+
+    with Desktop() as desktop:
+        player = desktop.play('Declare Display 1, {Color = $FF0000} Pause("open")')
+        player.expect("open")
+        window = desktop.window("Velquorin")
+        desktop.expect_pixels({window.at(5, 5): 0xFF0000})
+        player.finish()
+
+Nothing here waits for a time, only for a condition.
+"""
+
+import itertools
+import os
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+TESTS = Path(__file__).resolve().parent.parent
+PATIENCE = 30  # seconds
+INHERITED = ("PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
+PRIVATE_DIRECTORIES = ("HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                       "XDG_CACHE_HOME")
+ROOT_COLOUR = 0xFFFFFF
+
+# Every script gets this. It prints its label and goes on when the test says so.
+PRELUDE = """Function Pause(label_text)
+    DebugPrint(label_text)
+    While Not Exists("resume") VWait() Wend
+    DeleteFile("resume")
+EndFunction
+"""
+
+
+def wait_for(condition, what):
+    """Gives the first true value of `condition`. `what` describes a failure, and may be a function."""
+    deadline = time.monotonic() + PATIENCE
+    while not (value := condition()):
+        if time.monotonic() > deadline:
+            raise AssertionError(f"gave up waiting for {what() if callable(what) else what}")
+        time.sleep(0.01)
+    return value
+
+
+def wait_until_equal(measure, expected):
+    wait_for(lambda: measure() == expected, lambda: f"{expected!r}; it is {measure()!r}")
+
+
+class Screenshot:
+    """The whole screen, with the mouse pointer on it."""
+
+    def __init__(self, xwd):
+        header = struct.unpack(">25I", xwd[:100])
+        self.data = xwd
+        self.width, self.height = header[4:6]
+        self.pixel_bytes, self.pitch = header[11] // 8, header[12]
+        self.masks = header[14:17]
+        self.start = header[0] + 12 * header[19]
+
+    def pixel(self, x, y):
+        """As 0xRRGGBB. The bits that a 16-bit screen lacks are 0."""
+        assert 0 <= x < self.width and 0 <= y < self.height, f"{x},{y} is off the screen"
+        offset = self.start + y * self.pitch + x * self.pixel_bytes
+        value = int.from_bytes(self.data[offset:offset + self.pixel_bytes], "little")
+        red, green, blue = ((value & mask) << 8 >> mask.bit_length() for mask in self.masks)
+        return red << 16 | green << 8 | blue
+
+    def save(self, path):
+        subprocess.run(["convert", "xwd:-", f"PNG24:{path}"], input=self.data, check=True)
+
+
+class Window:
+    def __init__(self, desktop, identifier):
+        self.desktop = desktop
+        self.id = identifier
+
+    def exists(self):
+        return bool(self.desktop.run("xwininfo", "-id", self.id, check=False))
+
+    def is_visible(self):
+        return "IsViewable" in self.desktop.run("xwininfo", "-id", self.id, check=False)
+
+    def box(self):
+        """x, y, width and height of the inner area."""
+        text = self.desktop.run("xwininfo", "-id", self.id)
+        keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+        return tuple(int(re.search(key + r": +(-?\d+)", text)[1]) for key in keys)
+
+    def at(self, x, y):
+        """A point of the inner area, on the screen."""
+        left, top, _, _ = self.box()
+        return left + x, top + y
+
+    def property(self, name):
+        return self.desktop.run("xprop", "-id", self.id, name).partition(" = ")[2].strip()
+
+    def borders(self):
+        """Left, right, top and bottom."""
+        return tuple(map(int, (self.property("_NET_FRAME_EXTENTS") or "0,0,0,0").split(",")))
+
+    def has_focus(self):
+        return self.desktop.run("xdotool", "getwindowfocus", check=False).strip() == self.id
+
+    def click(self, x, y, button=1):
+        self.desktop.xdotool("mousemove", *self.at(x, y), "click", button)
+
+
+class Player:
+    def __init__(self, desktop, process):
+        self.desktop = desktop
+        self.process = process
+        self.unread = b""
+
+    def read_line(self):
+        """The next line of the debug output."""
+        while b"\n" not in self.unread:
+            ready, _, _ = select.select([self.process.stdout], [], [], PATIENCE)
+            assert ready, "the player prints nothing more"
+            more = os.read(self.process.stdout.fileno(), 4096)
+            assert more, f"the player has ended with status {self.process.wait()}"
+            self.unread += more
+        line, _, self.unread = self.unread.partition(b"\n")
+        return line.decode("latin-1").rstrip()
+
+    def expect(self, *lines):
+        for line in lines:
+            printed = self.read_line()
+            assert printed == line, f"expected {line!r}, printed {printed!r}"
+
+    def resume(self, *lines):
+        """Ends the script's Pause, and expects these lines."""
+        self.desktop.keep_shot()
+        (self.desktop.directory / "resume").touch()
+        self.expect(*lines)
+
+    def expect_end(self, status=0):
+        assert self.process.wait(PATIENCE) == status, f"status {self.process.returncode}"
+        rest = self.unread + self.process.stdout.read()
+        assert not rest, f"also printed {rest!r}"
+
+    def finish(self):
+        """Ends the script's last Pause."""
+        self.resume()
+        self.expect_end()
+
+    def signal(self, number):
+        self.process.send_signal(number)
+
+
+class Desktop:
+    build = None
+    shot_prefix = None
+    shot_numbers = itertools.count(1)
+
+    def __init__(self, depth=24, window_manager=True, size=(800, 600)):
+        self.depth = depth
+        self.window_manager = window_manager
+        self.size = size
+        self.processes = []
+
+    def __enter__(self):
+        self.root = Path(tempfile.mkdtemp(prefix="vq-")).resolve()
+        self.directory = self.root / "scratch"
+        self.directory.mkdir()
+        self.environment = {name: os.environ[name] for name in INHERITED if name in os.environ}
+        self.environment.update(SDL_AUDIODRIVER="dummy", LANG="C.UTF-8", TZ="UTC",
+                                DBUS_SESSION_BUS_ADDRESS="disabled:")
+        for variable in PRIVATE_DIRECTORIES:
+            (self.root / variable).mkdir(mode=0o700)
+            self.environment[variable] = str(self.root / variable)
+        try:
+            self.start_server()
+            if self.window_manager:
+                self.start_window_manager()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def __exit__(self, failure=None, *_):
+        if failure:
+            self.keep_shot()
+        for process in reversed(self.processes):
+            # The server is asked first, so that it removes its socket and its lock.
+            for number in (signal.SIGTERM, signal.SIGKILL)[process is not self.processes[0]:]:
+                try:
+                    os.killpg(process.pid, number)
+                    process.wait(5)
+                    break
+                except (ProcessLookupError, subprocess.TimeoutExpired):
+                    pass
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def start_server(self):
+        reader, writer = os.pipe()
+        self.start("Xvfb", "-displayfd", writer, "-screen", 0, "%dx%dx%d" % (*self.size, self.depth),
+                   "-fbdir", self.root, "-nolisten", "tcp", "-noreset", "-wr",
+                   "-extension", "GLX", pass_fds=[writer], stderr=subprocess.DEVNULL)
+        os.close(writer)
+        with open(reader) as pipe:
+            number = pipe.readline().strip()
+        assert number, "Xvfb did not start"
+        self.environment["DISPLAY"] = ":" + number
+        self.xdotool("mousemove", self.size[0] - 1, self.size[1] - 1)
+
+    def start_window_manager(self):
+        ready = self.root / "managed"
+        self.start("openbox", "--sm-disable", "--startup", f"touch {ready}",
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(ready.exists, "openbox")
+
+    def start(self, *command, **options):
+        """Starts a program, which is ended with the desktop."""
+        process = subprocess.Popen([*map(str, command)], cwd=self.directory, env=self.environment,
+                                   stdin=subprocess.DEVNULL, start_new_session=True, **options)
+        self.processes.append(process)
+        return process
+
+    def run(self, *command, check=True):
+        """Runs a program in the scratch directory, and gives its output."""
+        done = subprocess.run([*map(str, command)], cwd=self.directory, env=self.environment,
+                              capture_output=True, text=True, timeout=PATIENCE)
+        assert not (check and done.returncode), f"{command} failed: {done.stderr}"
+        return done.stdout
+
+    def xdotool(self, *arguments):
+        return self.run("xdotool", *arguments)
+
+    def drag(self, start, end, arrived):
+        """Holds the left button from `start` until `arrived` is true with the pointer at `end`."""
+        def nudge():  # whoever follows the pointer may not have taken hold of it yet
+            self.xdotool("mousemove", end[0] + 1, end[1], "mousemove", *end)
+            return arrived()
+        self.xdotool("mousemove", *start, "mousedown", 1)
+        wait_for(nudge, "the drag to have its effect")
+        self.xdotool("mouseup", 1)
+
+    def pointer_position(self):
+        return tuple(map(int, re.match(r"x:(\d+) y:(\d+)", self.xdotool("getmouselocation")).groups()))
+
+    def play(self, source, *options, debug=True):
+        """Compiles the script and starts the player on it. Without `debug`, errors go to a requester."""
+        (self.directory / "test.vqs").write_text(PRELUDE.replace("\n", " ") + source, "utf-8")
+        self.run(self.build / "mkapplet", "test.vqs", "-o", "test.vqa", "-I", TESTS / "scripts")
+        device = ["-DEBUGDEVICE", "@stdout"] if debug else []
+        return Player(self, self.start(self.build / "VelquorinPlayer", "test.vqa", "-QUIET",
+                                       *device, *options, stdout=subprocess.PIPE))
+
+    def windows(self, title):
+        """The windows on the screen that have this title."""
+        found = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$", check=False)
+        return [Window(self, identifier) for identifier in found.split()]
+
+    def window(self, title):
+        return wait_for(lambda: self.windows(title), f"the window {title!r}")[0]
+
+    def screenshot(self):
+        return Screenshot((self.root / "Xvfb_screen0").read_bytes())
+
+    def expect_pixels(self, colours):
+        """Waits until each point of the screen has its colour."""
+        def measure():
+            shot = self.screenshot()
+            return {point: f"{shot.pixel(*point):06X}" for point in colours}
+        wait_until_equal(measure, {point: f"{colour:06X}" for point, colour in colours.items()})
+
+    def keep_shot(self):
+        if self.shot_prefix:
+            self.screenshot().save(f"{self.shot_prefix}-{next(self.shot_numbers)}.png")
