@@ -31,11 +31,6 @@ vqClipRegionPtr make_region(vqRect rect, const vqMask* shape) {
     return region;
 }
 
-bool is_held_outside_list(const vqClipRegion& region) {
-    constexpr long LIST_AND_THIS_SHARE = 2;
-    return regions.share(region).use_count() > LIST_AND_THIS_SHARE;
-}
-
 void take_from_targets(const vqClipRegion& region) {
     const auto take_from = [&](vqBGPic* target) {
         if (target && target->clip.get() == &region)
@@ -52,7 +47,7 @@ void take_from_targets(const vqClipRegion& region) {
 void clipregion_free(vqClipRegion& region) {
     take_from_targets(region);
     sprite_instances_drop_clipregion(region);
-    if (is_held_outside_list(region))
+    if (layers_use_clip_region(region))
         regions.retire(region);
     else
         regions.remove(region.id);
@@ -128,7 +123,7 @@ vqClipRegionPtr clipregion_transform(const vqClipRegion& region, vqClipTransform
     return make_region(outline.rect, outline.shape.get());
 }
 
-void clipregion_purge_unused() { regions.purge(is_held_outside_list); }
+void clipregion_purge_unused() { regions.purge(layers_use_clip_region); }
 
 void clipregion_free_all() { regions.clear(); }
 

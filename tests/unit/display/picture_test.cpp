@@ -21,7 +21,8 @@ std::vector<uint8_t> ilbm(uint8_t depth, const Words& colours, std::optional<uin
     };
     chunk("FORM", {'I', 'L', 'B', 'M'});
     const uint8_t masking = clear_pen ? 2 : 0;
-    chunk("BMHD", {0, 8, 0, 1, 0, 0, 0, 0, depth, masking, 0, 0, 0, clear_pen.value_or(0), 1, 1, 0, 8, 0, 1});
+    chunk("BMHD", {0, 8, 0, 1, 0, 0, 0, 0, depth, masking, 0, 0, 0, clear_pen.value_or(0),
+                   1, 1, 0, 8, 0, 1});
     std::vector<uint8_t> map;
     for (const uint32_t colour : colours)
         for (const int shift : {16, 8, 0})
@@ -50,7 +51,8 @@ TEST(Bitmap, SizesThatCannotBeHadAreRefused) {
 
 TEST(Bitmap, OnlyModesZeroAndTwoTakeTheScreensFormat) {
     gfx_set_screen_format(vqPixelFormat::Rgb16);
-    for (const auto& [mode, white] : {std::pair{0, 0xF8FCF8u}, {2, 0xF8FCF8u}, {7, 0xFFFFFFu}, {1, 0xFFFFFFu}}) {
+    for (const auto& [mode, white] :
+         {std::pair{0, 0xF8FCF8u}, {2, 0xF8FCF8u}, {7, 0xFFFFFFu}, {1, 0xFFFFFFu}}) {
         gfx_set_software_mode(mode);
         vqBitmap bitmap({1, 1});
         gfx_write_pixel(&bitmap, {0, 0}, 0xFFFFFF);
@@ -102,7 +104,8 @@ TEST(Load, APaletteReplacesTheFirstColoursAndTheKey) {
 }
 
 TEST(Load, OnePlaneIsInkOnAKeyColour) {
-    const auto loaded = dt_load_picture_from_memory(ilbm(1, {5, 6}, {}), {.pen_one_colour = 0xFF00});
+    const auto loaded =
+        dt_load_picture_from_memory(ilbm(1, {5, 6}, {}), {.pen_one_colour = 0xFF00});
     ASSERT_TRUE(loaded);
     EXPECT_EQ(first(2, loaded->image.pixels), (Words{5, 0xFF00}));
     EXPECT_EQ(loaded->key_colour, 5);

@@ -43,7 +43,9 @@ inline char digit_of(uint32_t value, uint32_t unit) {
     return value % unit == 0 && value / unit < DIGITS.size() ? DIGITS[value / unit] : '?';
 }
 
-inline char character(vqConstPixelView view, vqPoint at) { return digit_of(view.rgb(at), 0x101010); }
+inline char character(vqConstPixelView view, vqPoint at) {
+    return digit_of(view.rgb(at), 0x101010);
+}
 inline char character(vqConstMaskView view, vqPoint at) { return view.bit(at) ? '#' : '.'; }
 inline char character(vqConstAlphaView view, vqPoint at) { return digit_of(*view.at(at), 0x11); }
 
