@@ -1,0 +1,298 @@
+#include "machine.h"
+
+#include <new>
+
+namespace {
+
+// Every program runs twice: through the interpreter's shortcuts, and instruction by instruction.
+class Interpreter : public Machine, public testing::WithParamInterface<bool> {
+protected:
+    Interpreter() {
+        if (GetParam())
+            forbid_shortcuts();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, Interpreter, testing::Bool(),
+                         [](auto stepped) { return stepped.param ? "Stepped" : "Quick"; });
+
+constexpr vqInstruction for_loop(int a, int offset) {
+    return vm_encode_asbx(OP_FORLOOP, a, offset);
+}
+
+int three_results(vqState* L) {
+    for (int result : {1, 2, 3})
+        vm_push_number(L, result);
+    return 3;
+}
+
+// Returns its argument as the handler's outcome.
+int outcome(vqState* L) { return vm_check_int(L, 1); }
+
+TEST_P(Interpreter, NumericLoops) {
+    // The digits of the indices, from the three arguments.
+    const Function loop = {{abx(OP_LOADK, 3, 0), jump(2), abc(OP_MOVE, 4, 0),
+                            abc(OP_CONCAT, 3, 3, 4), for_loop(0, -3), give(3)},
+                           {""}};
+    const std::tuple<Constant, Constant, Constant, std::string> cases[] = {
+        {0., 3., 1., "'123'"},
+        {4., Nil{}, "-2", "'20'"},
+        {1., 2., 0., "''"},
+        {Nil{}, 3., 1., failure(ERR_VALUE_EXPECTED)},
+        {0., "x", 1., failure(ERR_VALUE_EXPECTED)},
+    };
+    for (const auto& [start, limit, step, expected] : cases) {
+        for (const Constant& argument : {start, limit, step})
+            push(argument);
+        EXPECT_EQ(run(loop), expected);
+    }
+}
+
+TEST_P(Interpreter, GenericLoopOverAListThatStartsAtZero) {
+    define("next", [](vqState* L) { return vm_next(L, 1) ? 2 : 0; });
+    define("three", three_results);
+    // {7, three()}, summing key * value
+    EXPECT_EQ(
+        run({{abc(OP_NEWTABLE, 1), abc(OP_LOADBOOL, 2, 7), abx(OP_GETGLOBAL, 3, 0), call(3, 0, ALL),
+              abx(OP_SETLISTO, 1, 0), abc(OP_LOADBOOL, 2, 5), abx(OP_SETLIST, 1, 32),
+              abc(OP_LOADNIL, 2, 4), vm_encode_asbx(OP_TFORPREP, 1, 2), abc(OP_MUL, 5, 3, 4),
+              abc(OP_ADD, 0, 0, 5), abc(OP_TFORLOOP, 1, 0, 1), jump(-4), give(0)},
+             {"three"}}),
+        std::to_string(0 * 7 + 1 * 1 + 2 * 2 + 3 * 3 + 32 * 5));
+}
+
+TEST_P(Interpreter, TestCopiesTheValueThatDecides) {
+    for (const auto& [left, wanted, expected] : {std::tuple<Constant, int, std::string>{0., 1, "9"},
+                                                 {"x", 1, "'x'"},
+                                                 {"", 0, "''"},
+                                                 {2., 0, "9"}}) {
+        push(left);
+        EXPECT_EQ(run({{abc(OP_TEST, 1, 0, wanted), jump(1), abc(OP_LOADBOOL, 1, 9), give(1)}}),
+                  expected);
+    }
+}
+
+TEST_P(Interpreter, ResultsAreCutAndPadded) {
+    define("native", three_results);
+    define("script",
+           {{abc(OP_LOADBOOL, 0, 1), abc(OP_LOADBOOL, 1, 2), abc(OP_LOADBOOL, 2, 3), give(0, 3)}});
+    define("tail", {{abx(OP_GETGLOBAL, 0, 0), abc(OP_TAILCALL, 0, 1), give(0, ALL)}, {"script"}});
+    define("one", {{abc(OP_LOADBOOL, 0, 1), give(0)}});
+    define("none", {{END}});
+    const std::tuple<const char*, int, std::string> cases[] = {
+        {"native", 1, "1"},  {"native", 4, "1 2 3 nil"}, {"native", ALL, "1 2 3"},
+        {"script", 1, "1"},  {"tail", 4, "1 2 3 nil"},   {"tail", ALL, "1 2 3"},
+        {"one", 2, "1 nil"}, {"one", ALL, "1"},          {"none", 1, "nil"},
+        {"none", ALL, ""},
+    };
+    for (const auto& [name, count, expected] : cases)
+        EXPECT_EQ(run({{abx(OP_GETGLOBAL, 0, 0), call(0, 0, count), give(0, count)}, {name}}),
+                  expected)
+            << name << count;
+}
+
+TEST_P(Interpreter, MissingArgumentsAreNilAndSurplusOnesAList) {
+    define("f", {{give(0, 7)}});
+    EXPECT_EQ(run({{abc(OP_LOADBOOL, 7, 1), abc(OP_LOADBOOL, 2, 1), abx(OP_GETGLOBAL, 0, 0),
+                    abc(OP_LOADBOOL, 1, 5), call(0, 1, ALL), give(0, ALL)},
+                   {"f"}}),
+              "5 nil nil nil nil nil nil");
+
+    Function vararg = {{abc(OP_GETTABLE, 1, 1, K(0)), give(0, 2)}, {"n"}, {}, 1, true};
+    EXPECT_EQ(run(vararg), "nil 0");
+    vararg.constants = {0.};
+    for (const char* argument : {"a", "b", "c"})
+        push(argument);
+    EXPECT_EQ(run(vararg), "'a' 'b'");
+}
+
+TEST_P(Interpreter, MethodsAndCallableTables) {
+    vm_new_table(L);
+    load({{give(0, 2)}});
+    vm_set_field(L, 1, "method");
+    load({{give(0, 2)}});
+    give_metamethod("__call");
+    EXPECT_EQ(run({{abc(OP_SELF, 1, 0, K(0)), abc(OP_LOADBOOL, 3, 8), call(1, 2, 2),
+                    abc(OP_MOVE, 3, 0), abc(OP_LOADBOOL, 4, 9), call(3, 1, 2), give(1, 4)},
+                   {"method"}}),
+              "table 8 table 9");
+}
+
+TEST_P(Interpreter, ClosuresShareAVariableBeforeAndAfterItsFrameEnds) {
+    const Function count = {
+        .code = {abc(OP_GETUPVAL, 0, 0), abc(OP_ADD, 0, 0, K(0)), abc(OP_SETUPVAL, 0, 0), give(0)},
+        .constants = {1.},
+        .upvalues = 1};
+    define("make", {{abc(OP_LOADBOOL, 0, 10), abx(OP_CLOSURE, 1, 0), abc(OP_MOVE, 0, 0),
+                     abx(OP_CLOSURE, 2, 0), abc(OP_MOVE, 0, 0), abc(OP_MOVE, 3, 1), call(3, 0, 0),
+                     give(0, 3)},
+                    {},
+                    {count}});
+    EXPECT_EQ(run({{abx(OP_GETGLOBAL, 0, 0), call(0, 0, 3), abc(OP_MOVE, 3, 1), call(3, 0, 1),
+                    abc(OP_MOVE, 4, 2), call(4, 0, 1), give(0, 5)},
+                   {"make"}}),
+              "11 function function 12 13");
+    EXPECT_EQ(run({{abx(OP_CLOSURE, 0, 0), abc(OP_MOVE, 0, 1), abc(OP_CLOSE, 1),
+                    abc(OP_LOADBOOL, 1, 50), abc(OP_MOVE, 2, 0), call(2, 0, 1), give(1, 2)},
+                   {},
+                   {count}}),
+              "50 1");
+    EXPECT_EQ(run(count), "1"); // a main function gets fresh upvalues
+}
+
+TEST_P(Interpreter, RecursionIsBoundedButTailCallsAreNot) {
+    const auto countdown = [](vqOpcode op) {
+        return Function{{abc(OP_EQ, 1, 0, K(1)), jump(4), abx(OP_GETGLOBAL, 1, 0),
+                         abc(OP_SUB, 2, 0, K(2)), abc(op, 1, 2), give(1, ALL), give(0)},
+                        {"f", 0., 1.}};
+    };
+    // Of 4096 records, one is the thread's and one the outermost call's.
+    for (const auto& [op, depth, expected] :
+         {std::tuple<vqOpcode, double, std::string>{OP_CALL, 4095, failure(ERR_STACK_OVERFLOW)},
+          {OP_CALL, 4094, "0"},
+          {OP_TAILCALL, 10000, "0"}}) {
+        define("f", countdown(op));
+        push(depth);
+        EXPECT_EQ(run(countdown(op)), expected);
+    }
+
+    const Function read = {{abc(OP_GETTABLE, 0, 0, 0), END}};
+    vm_new_table(L);
+    load(read);
+    give_metamethod("__index");
+    EXPECT_EQ(run(read), failure(ERR_STACK_OVERFLOW));
+}
+
+TEST_P(Interpreter, Gosub) {
+    EXPECT_EQ(run({{gosub(2), gosub(1), give(0), abc(OP_ADD, 0, 0, K(0)), RETURN_GOSUB}, {1.}}),
+              "2");
+    EXPECT_EQ(run({{abc(OP_EQ, 1, 0, 0), gosub(0), RETURN_GOSUB}}),
+              failure(ERR_RETURN_WITHOUT_GOSUB));
+
+    EXPECT_EQ(run({{abx(OP_GETGLOBAL, 0, 0), abc(OP_ADD, 0, 0, K(1)), abx(OP_SETGLOBAL, 0, 0),
+                    gosub(-4), END},
+                   {"tries", 1.}}),
+              failure(ERR_INTERNAL_LIMIT));
+    vm_get_field(L, VM_GLOBALS_INDEX, "tries");
+    EXPECT_EQ(describe(-1), "4097");
+
+    // What the stack holds now belongs to another function.
+    collect();
+    EXPECT_EQ(run({{RETURN_GOSUB}}), failure(ERR_RETURN_WITHOUT_GOSUB));
+}
+
+TEST_P(Interpreter, CommandsCanSendTheMainFunctionToALabel) {
+    static std::vector<int> outcomes;
+    define("wait", [](vqState*) {
+        const int next = outcomes.back();
+        outcomes.pop_back();
+        return next;
+    });
+    const auto waiting = [](int results) {
+        return Function{{abx(OP_GETGLOBAL, 1, 0), call(1, 0, results),
+                         give(0, results == ALL ? ALL : 2), abc(OP_ADD, 0, 0, K(1)), RETURN_GOSUB},
+                        {"wait", 1.}};
+    };
+    vm_set_label_target(L, 3);
+    outcomes = {VM_JUMP_TO_LABEL, VM_JUMP_TO_LABEL_AND_REPEAT, VM_JUMP_TO_LABEL_AND_REPEAT};
+    EXPECT_EQ(run(waiting(1)), "3 nil");
+    outcomes = {VM_JUMP_TO_LABEL};
+    EXPECT_EQ(run(waiting(ALL)), "1");
+
+    define("f", waiting(1));
+    for (vqOpcode op : {OP_CALL, OP_TAILCALL}) {
+        outcomes = {VM_JUMP_TO_LABEL};
+        EXPECT_EQ(run({{abx(OP_GETGLOBAL, 0, 0), abc(op, 0, 1), give(0, ALL)}, {"f"}}),
+                  failure(ERR_JUMP_IN_FUNCTION));
+    }
+
+    vm_set_label_target(L, 5);
+    outcomes = {VM_JUMP_TO_LABEL};
+    EXPECT_EQ(run(waiting(1)), failure(ERR_BAD_BYTECODE));
+}
+
+TEST_P(Interpreter, ReturnedCodesGoThroughThePolicyAndRaisedOnesDoNot) {
+    vm_embedder.handle_command_error = [](vqState*, vqError error) { rt_last_error = error; };
+    vm_embedder.get_last_error = [](vqState* L) { return vm_push_number(L, rt_last_error), 1; };
+    define("lasterror", vm_embedder.get_last_error);
+    define("outcome", outcome);
+    define("greedy", [](vqState*) -> int { throw std::bad_alloc(); });
+    const auto calling = [](const char* name, const Constant& argument) {
+        return Function{{abx(OP_GETGLOBAL, 0, 0), abx(OP_LOADK, 1, 1), call(0, 1, 1),
+                         abx(OP_GETGLOBAL, 1, 2), call(1, 0, 1), give(0, 2)},
+                        {name, argument, "lasterror"}};
+    };
+    EXPECT_EQ(run(calling("outcome", 1041.)), "nil 1041");
+    EXPECT_EQ(run(calling("outcome", 999.)), "999 0");
+    EXPECT_EQ(run(calling("greedy", 0.)), "nil 1000");
+    EXPECT_EQ(run(calling("outcome", "x")), failure(ERR_NUMBER_EXPECTED));
+
+    for (const auto& [caller, expected] : {std::pair{&vm_call, 1041}, {&vm_pcall, VQ_OK}}) {
+        vm_push_cclosure(L, outcome);
+        push(1041.);
+        EXPECT_EQ(caller(L, 1, 1), expected);
+        EXPECT_EQ(describe(-1), "nil");
+    }
+}
+
+TEST_P(Interpreter, QuittingStopsBeforeTheNextInstruction) {
+    define("end", [](vqState*) { return rt_quit_flag = true, 0; });
+    const auto calling = [](const char* name) {
+        return Function{{abx(OP_GETGLOBAL, 0, 0), call(0, 0, 0), abx(OP_SETGLOBAL, 1, 1), give(1)},
+                        {name, "end"}};
+    };
+    define("f", calling("end"));
+    EXPECT_EQ(run(calling("f")), "");
+    EXPECT_EQ(vm_get_field(L, VM_GLOBALS_INDEX, "end"), VM_TYPE_FUNCTION);
+    vqDebugRecord record;
+    EXPECT_FALSE(vm_get_stack(L, 0, record));
+}
+
+TEST_P(Interpreter, ThePumpCanEndEveryKindOfEndlessLoop) {
+    static int turns;
+    vm_embedder.pump = [](vqState* L) {
+        vm_set_top(L, vm_get_top(L) + 100);
+        vm_set_gc_threshold(L, 0);
+        vm_pump_due = true;
+        rt_quit_flag = ++turns == 20;
+    };
+    const Function again = {{abx(OP_GETGLOBAL, 0, 0), abc(OP_TAILCALL, 0, 1), give(0, ALL)}, {"f"}};
+    define("f", again);
+    const Function loops[] = {
+        {{jump(-1), END}},
+        {{abc(OP_EQ, 1, 0, 0), jump(-2), END}},
+        {{abc(OP_TEST, 0, 0, 0), jump(-2), END}},
+        {{abc(OP_LOADBOOL, 0, 1), for_loop(0, -1), END}},
+        again,
+    };
+    for (const Function& loop : loops) {
+        turns = rt_quit_flag = false;
+        vm_pump_due = true;
+        EXPECT_EQ(run(loop), "");
+        EXPECT_EQ(turns, 20);
+    }
+}
+
+TEST_P(Interpreter, DamagedProgramsFail) {
+    EXPECT_EQ(run({{abx(OP_SETLIST, 0, 0), END}}), failure(ERR_BAD_BYTECODE));
+    EXPECT_EQ(run({{abc(OP_NEWTABLE, 0), abc(OP_SELF, 0, 0, 2), END}}), failure(ERR_BAD_BYTECODE));
+    EXPECT_EQ(run({{abc(OP_NEWTABLE, 0, 0, 25), END}}), failure(ERR_TABLE_OVERFLOW));
+    EXPECT_EQ(run({{abc(OP_NEWTABLE, 0, 511), END}}), failure(ERR_OUT_OF_MEMORY));
+    EXPECT_EQ(run({{abc(static_cast<vqOpcode>(63), 0, 511, 511), END}}), "");
+}
+
+TEST_P(Interpreter, OneInstructionReadsTablesOfAnyLayout) {
+    define("getx", {{abc(OP_GETTABLE, 0, 0, K(0)), give(0)}, {"x"}});
+    for (int others : {40, 0, 3, 40}) {
+        vm_get_field(L, VM_GLOBALS_INDEX, "getx");
+        vm_new_table(L);
+        for (int i = 0; i <= others; ++i) {
+            push(i + 0.);
+            vm_set_field(L, -2, i == others ? "x" : std::to_string(i));
+        }
+        ASSERT_EQ(vm_pcall(L, 1, 1), VQ_OK);
+        EXPECT_EQ(vm_to_number(L, -1), others);
+    }
+}
+
+} // namespace
