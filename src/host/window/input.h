@@ -88,6 +88,9 @@ struct vqHostEvent {
     std::vector<std::string> files; // host paths
 };
 
+// The vqQualifier bits of the modifier keys, as of the last event taken.
+uint32_t host_held_qualifiers();
+
 // The next event, without waiting. Uncovered windows are repainted on the way.
 std::optional<vqHostEvent> host_next_event();
 

@@ -63,11 +63,18 @@ Key special_key(SDL_Keycode code) {
     return Key::None;
 }
 
-uint32_t qualifiers_of(const SDL_KeyboardEvent& event) {
-    uint32_t qualifiers = event.repeat ? +QUALIFIER_REPEAT : 0;
+uint32_t qualifiers_of(int modifiers) {
+    uint32_t qualifiers = 0;
     for (const auto& [modifier, bits] : QUALIFIERS)
-        if (event.keysym.mod & modifier)
+        if (modifiers & modifier)
             qualifiers |= bits;
+    return qualifiers;
+}
+
+uint32_t qualifiers_of(const SDL_KeyboardEvent& event) {
+    uint32_t qualifiers = qualifiers_of(event.keysym.mod);
+    if (event.repeat)
+        qualifiers |= QUALIFIER_REPEAT;
     if (event.keysym.scancode >= SDL_SCANCODE_KP_DIVIDE &&
         event.keysym.scancode <= SDL_SCANCODE_KP_PERIOD)
         qualifiers |= QUALIFIER_KEYPAD;
@@ -75,6 +82,8 @@ uint32_t qualifiers_of(const SDL_KeyboardEvent& event) {
 }
 
 } // namespace
+
+uint32_t host_held_qualifiers() { return qualifiers_of(SDL_GetModState()); }
 
 vqHostKey vqKeyboard::press(const SDL_KeyboardEvent& event, std::string_view typed) {
     constexpr uint8_t CONTROL_BITS = 0x1F;

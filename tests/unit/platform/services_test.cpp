@@ -1,3 +1,4 @@
+#include <SDL2/SDL_keyboard.h>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -8,6 +9,7 @@
 #include "platform/debug.h"
 #include "platform/icon.h"
 #include "platform/programs.h"
+#include "platform/services.h"
 #include "platform/startup.h"
 #include "platform/temporary.h"
 #include "platform/waits.h"
@@ -136,6 +138,13 @@ TEST_F(Services, AUrlIsOneWordAndNoOption) {
     EXPECT_EQ(plat_open_url("--help a;b"), VQ_OK);
     plat_wait_for([] { return !contents_of("opened").empty(); });
     EXPECT_EQ(contents_of("opened"), "<./--help a;b>");
+}
+
+TEST(Qualifiers, EitherControlKeyIsTheLeftOne) {
+    SDL_SetModState(SDL_Keymod(KMOD_RCTRL | KMOD_RSHIFT | KMOD_CAPS));
+    EXPECT_EQ(plat_get_qualifiers(), 0x80420000);
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(plat_get_qualifiers(), 0x80000000);
 }
 
 TEST(Dates, ReadAsScriptsExpect) {
