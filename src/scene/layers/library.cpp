@@ -74,6 +74,5 @@ constexpr vqLibReg COMMANDS[] = {
 vqError layers_library_open(vqState* L) {
     rt_register_library(L, "layers", COMMANDS);
     rt_register_attributes(vqObjectType::Layer, layer_attribute);
-    rt_set_layer_finder(layers_find_by_name);
     return VQ_OK;
 }
