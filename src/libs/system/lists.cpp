@@ -1,5 +1,8 @@
 // Tables used as lists: items under the keys 0, 1, 2 and so on, up to the first Nil. Metamethods
 // play no part.
+#include <algorithm>
+#include <cmath>
+
 #include "libs/system/commands.h"
 #include "runtime/command.h"
 
@@ -22,6 +25,26 @@ int32_t count_items_before_empty_string(vqState* L) {
             return index;
     }
     return count;
+}
+
+// Numbers other than NaN and -0 have one order only, so any algorithm may find it. False, with the
+// list untouched, when there is an item of another kind.
+bool sort_plain_numbers(vqState* L, int32_t count) {
+    std::vector<double> numbers;
+    for (int32_t index = 0; index < count; ++index) {
+        vm_raw_geti(L, 1, index);
+        const double number = vm_type(L, -1) == VM_TYPE_NUMBER ? vm_to_number(L, -1) : NAN;
+        vm_pop(L);
+        if (std::isnan(number) || (number == 0 && std::signbit(number)))
+            return false;
+        numbers.push_back(number);
+    }
+    std::ranges::sort(numbers);
+    for (int32_t index = 0; index < count; ++index) {
+        vm_push_number(L, numbers[index]);
+        vm_raw_seti(L, 1, index);
+    }
+    return true;
 }
 
 // A quicksort with the median of three as its pivot. Scripts see the order of its comparisons and
@@ -126,6 +149,8 @@ int cmd_sort(vqState* L) {
         vm_check_function(L, 2);
     const int32_t count =
         use_function ? sys_count_list_items(L) : count_items_before_empty_string(L);
+    if (!use_function && sort_plain_numbers(L, count))
+        return 0;
     return vqSorter(L, use_function).sort(0, count - 1);
 }
 
