@@ -8,6 +8,8 @@
 #include "platform/pack.h"
 #include "sections.h"
 
+namespace mkapplet {
+
 namespace {
 
 void declare(vqAppletDraft& applet, const vqDeclarationSyntax& declaration) {
@@ -99,3 +101,5 @@ vqBytes link_applet(vqBytes player, vqByteView applet) {
     player.insert(player.end(), applet.begin(), applet.end());
     return player;
 }
+
+} // namespace mkapplet

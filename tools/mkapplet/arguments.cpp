@@ -4,6 +4,8 @@
 #include "base/text.h"
 #include "sources.h"
 
+namespace mkapplet {
+
 namespace {
 
 using Kind = vqExpression::Kind;
@@ -96,3 +98,5 @@ void vqArguments::finish() const {
         throw vqCompileError(line(), "the declaration has too many arguments");
     options_.finish();
 }
+
+} // namespace mkapplet

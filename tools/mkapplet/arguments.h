@@ -7,6 +7,8 @@
 
 #include "syntax.h"
 
+namespace mkapplet {
+
 // The fields of an option table. Each is read once.
 class vqOptionFields {
 public:
@@ -53,3 +55,5 @@ private:
     size_t position_ = 0;
     vqOptionFields options_;
 };
+
+} // namespace mkapplet

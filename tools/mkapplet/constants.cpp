@@ -7,6 +7,8 @@
 #include "sources.h"
 #include "vm/vm.h"
 
+namespace mkapplet {
+
 namespace {
 
 using Kind = vqExpression::Kind;
@@ -64,3 +66,5 @@ vqExpression evaluate_constant(vqExpression expression) {
         operand = evaluate_constant(std::move(operand));
     return expression;
 }
+
+} // namespace mkapplet

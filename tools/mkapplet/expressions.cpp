@@ -4,6 +4,8 @@
 #include "generator.h"
 #include "vm/types.h"
 
+namespace mkapplet {
+
 namespace {
 
 using Kind = vqExpression::Kind;
@@ -252,3 +254,5 @@ void vqGenerator::load_closure(const vqFunctionSyntax& syntax, int target) {
     for (const Variable upvalue : nested.upvalues_)
         load_variable(upvalue, target);
 }
+
+} // namespace mkapplet

@@ -2,6 +2,8 @@
 
 #include "vm/types.h"
 
+namespace mkapplet {
+
 namespace {
 
 // The source name under which the player looks lines up in the applet's source ranges.
@@ -73,3 +75,5 @@ vqBytes write_chunk(const vqFunctionCode& main, std::endian order) {
     out.function(main);
     return std::move(out.bytes);
 }
+
+} // namespace mkapplet

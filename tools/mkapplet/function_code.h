@@ -9,6 +9,8 @@
 #include "base/bytes.h"
 #include "vm/opcodes.h"
 
+namespace mkapplet {
+
 using vqLiteral = std::variant<std::monostate, double, std::string>;
 
 struct vqLocalName {
@@ -32,3 +34,5 @@ struct vqFunctionCode {
 };
 
 vqBytes write_chunk(const vqFunctionCode& main, std::endian order);
+
+} // namespace mkapplet

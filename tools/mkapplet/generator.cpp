@@ -4,6 +4,8 @@
 
 #include "sources.h"
 
+namespace mkapplet {
+
 namespace {
 
 // 0 and -0 are different constants, and NaN is the same as itself.
@@ -124,3 +126,5 @@ std::optional<vqGenerator::Variable> vqGenerator::find_lexical(const std::string
     }
     return Variable{Variable::Upvalue, index};
 }
+
+} // namespace mkapplet

@@ -10,6 +10,8 @@
 #include "function_code.h"
 #include "syntax.h"
 
+namespace mkapplet {
+
 class vqGenerator {
 public:
     static vqFunctionCode compile(const vqFunctionSyntax& main);
@@ -109,3 +111,5 @@ private:
     std::vector<Loop> loops_;
     std::vector<std::pair<int, std::string>> label_jumps_;
 };
+
+} // namespace mkapplet

@@ -5,6 +5,8 @@
 
 #include "base/text.h"
 
+namespace mkapplet {
+
 namespace {
 
 using Kind = vqToken::Kind;
@@ -166,3 +168,5 @@ std::vector<vqToken> read_tokens(vqSources& sources, const std::filesystem::path
     stream.tokens.push_back({Kind::End, stream.line, "the end of the file"});
     return std::move(stream.tokens);
 }
+
+} // namespace mkapplet

@@ -3,6 +3,8 @@
 
 #include "sources.h"
 
+namespace mkapplet {
+
 struct vqToken {
     enum class Kind { Word, Constant, Number, String, Symbol, End };
 
@@ -14,3 +16,5 @@ struct vqToken {
 
 // The last token is an End.
 std::vector<vqToken> read_tokens(vqSources& sources, const std::filesystem::path& main_file);
+
+} // namespace mkapplet

@@ -5,6 +5,8 @@
 #include "applet.h"
 #include "parser.h"
 
+using namespace mkapplet;
+
 namespace {
 
 namespace fs = std::filesystem;

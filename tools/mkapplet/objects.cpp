@@ -5,6 +5,8 @@
 #include "runtime/linked_files.h"
 #include "sections.h"
 
+namespace mkapplet {
+
 namespace {
 
 using Type = vqDeclarationType;
@@ -172,3 +174,5 @@ bool declare_link(vqAppletDraft& applet, const std::string& kind, vqArguments& a
     out.be32(file.offset);
     return true;
 }
+
+} // namespace mkapplet

@@ -5,6 +5,8 @@
 
 #include "constants.h"
 
+namespace mkapplet {
+
 namespace {
 
 using Expression = vqExpression::Kind;
@@ -491,3 +493,5 @@ private:
 vqProgramSyntax parse_program(std::vector<vqToken> tokens) {
     return vqParser(std::move(tokens)).program();
 }
+
+} // namespace mkapplet

@@ -4,4 +4,8 @@
 #include "lexer.h"
 #include "syntax.h"
 
+namespace mkapplet {
+
 vqProgramSyntax parse_program(std::vector<vqToken> tokens);
+
+} // namespace mkapplet

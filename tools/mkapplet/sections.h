@@ -5,6 +5,8 @@
 #include "arguments.h"
 #include "sources.h"
 
+namespace mkapplet {
+
 struct vqSectionWriter : vqByteWriter {
     void begin(vqSection section) { u8(static_cast<uint8_t>(section)); }
 
@@ -48,3 +50,5 @@ struct vqAppletDraft {
 bool declare_object(vqAppletDraft& applet, const std::string& kind, vqArguments& arguments);
 bool declare_link(vqAppletDraft& applet, const std::string& kind, vqArguments& arguments);
 bool declare_settings(vqAppletDraft& applet, const std::string& kind, vqArguments& arguments);
+
+} // namespace mkapplet

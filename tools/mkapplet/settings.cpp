@@ -2,6 +2,8 @@
 #include "app/declaration.h"
 #include "sections.h"
 
+namespace mkapplet {
+
 namespace {
 
 using KeyedSections = std::initializer_list<std::pair<const char*, vqSection>>;
@@ -125,3 +127,5 @@ bool declare_settings(vqAppletDraft& applet, const std::string& kind, vqArgument
         return false;
     return true;
 }
+
+} // namespace mkapplet

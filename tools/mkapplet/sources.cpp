@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+namespace mkapplet {
+
 namespace {
 
 const vqStretch& stretch_of(const std::vector<vqStretch>& stretches, int line) {
@@ -40,3 +42,5 @@ void write_whole_file(const std::filesystem::path& path, vqByteView bytes) {
     if (!(file << text_of(bytes)).flush())
         throw std::runtime_error("cannot write " + path.string());
 }
+
+} // namespace mkapplet

@@ -11,6 +11,8 @@
 
 #include "base/bytes.h"
 
+namespace mkapplet {
+
 struct vqCompileError : std::runtime_error {
     vqCompileError(int line, const std::string& message) : runtime_error(message), line(line) {}
 
@@ -38,3 +40,5 @@ struct vqSources {
 // Both throw std::runtime_error.
 vqBytes read_whole_file(const std::filesystem::path& path);
 void write_whole_file(const std::filesystem::path& path, vqByteView bytes);
+
+} // namespace mkapplet

@@ -4,6 +4,8 @@
 #include "generator.h"
 #include "vm/types.h"
 
+namespace mkapplet {
+
 using Kind = vqStatement::Kind;
 
 void vqGenerator::statements(const vqBlock& block) {
@@ -242,3 +244,5 @@ void vqGenerator::resolve_labels() {
         aim({place}, function_.labels[name]);
     }
 }
+
+} // namespace mkapplet

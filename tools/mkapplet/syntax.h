@@ -7,6 +7,8 @@
 
 #include "vm/opcodes.h"
 
+namespace mkapplet {
+
 struct vqFunctionSyntax;
 
 struct vqExpression {
@@ -96,3 +98,5 @@ struct vqProgramSyntax {
     vqFunctionSyntax main;
     std::vector<vqDeclarationSyntax> declarations;
 };
+
+} // namespace mkapplet
