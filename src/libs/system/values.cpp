@@ -3,6 +3,7 @@
 #include "libs/data_type.h"
 #include "libs/system/commands.h"
 #include "runtime/command.h"
+#include "scene/repaint.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ int cmd_get_constant(vqState* L) {
 int cmd_collect_garbage(vqState* L) {
     rt_check_arg_count(L, 0, 1);
     vm_set_gc_threshold(L, rt_opt_int_arg(L, 1, 0));
-    // TODO: call objects_collect_garbage() of scene/repaint.h, once the displays link.
+    objects_collect_garbage();
     return 0;
 }
 
