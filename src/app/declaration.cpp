@@ -5,6 +5,8 @@
 
 #include "base/scope.h"
 #include "base/text.h"
+#include "display/graphics/pixel_cache.h"
+#include "display/screen.h"
 #include "runtime/error_policy.h"
 #include "runtime/linked_files.h"
 #include "runtime/options.h"
@@ -152,8 +154,7 @@ void push_display_options(vqState* L, const vqDeclaration& declaration, bool has
     } else if (is_first && has_first_bgpic) {
         rt_table_set_int(L, "bgpic", 1);
     } else {
-        // TODO: when is_desktop, the size is display_screen_size.
-        const vqSize size = display.area.size();
+        const vqSize size = is_desktop ? display_screen_size() : display.area.size();
         rt_table_set_int(L, "width", size.width);
         rt_table_set_int(L, "height", size.height);
         rt_table_set_number(L, "color", display.color);
@@ -244,7 +245,7 @@ vqError app_run_declarations(vqState* L, std::vector<vqDeclaration> declarations
     VQ_TRY(carry_out_all(L, declarations));
     rt_settings.position_valid = false;
 
-    // TODO: empty the picture cache with pixcache_free_all.
+    pixcache_free_all();
     rt_print_done();
     return VQ_OK;
 }

@@ -7,6 +7,7 @@
 
 #include "../runtime/machine_fixture.h"
 #include "app/applet_loader.h"
+#include "display/screen.h"
 #include "platform/temporary.h"
 #include "runtime/error_report.h"
 
@@ -264,6 +265,15 @@ TEST_F(Applet, TheCommandLineFillsInWhatADisplayLeftOpen) {
     EXPECT_EQ(calls.back(), DEFAULT_DISPLAY);
     EXPECT_EQ(config.display_mode, vqDisplayMode::NotGiven);
     EXPECT_EQ(config.screen_depth, 16);
+}
+
+TEST_F(Applet, TheDesktopAsDisplayHasTheScreensSize) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(run(u8({7, 3}) + i16({20, 10})), VQ_OK);
+    const vqSize screen = display_screen_size();
+    EXPECT_EQ(calls.back(), text_format("CreateDisplay 1 {active=1 color=0 height=%d private2=1 "
+                                        "title=Velquorin width=%d x=-100000 y=-100000}",
+                                        screen.height, screen.width));
 }
 
 TEST_F(Applet, AFailingDeclarationStopsTheRestAndIsNamed) {
