@@ -3,7 +3,7 @@
 
 struct vqState;
 
-// GetAttribute and the object dump reach the blocks through runtime/attributes.h.
+// GetAttribute reaches the blocks through runtime/attributes.h.
 void memblock_library_open(vqState* L);
 
 void memblock_free_all();

@@ -1,7 +1,6 @@
 // The script's stopwatches, and waiting.
 #include "platform/timers.h"
 #include "libs/system/commands.h"
-#include "libs/system/system_library.h"
 #include "platform/waits.h"
 #include "runtime/command.h"
 
@@ -34,8 +33,6 @@ vqObjectList<vqTimer> timers(ERR_TIMER_NOT_FOUND);
 vqResult<vqTimer*> timer_arg(vqState* L) { return timers.require(rt_get_object_id_arg(L, 1)); }
 
 } // namespace
-
-size_t sys_count_timers() { return timers.size(); }
 
 void sys_free_timers() { timers.clear(); }
 
