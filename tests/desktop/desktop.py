@@ -23,7 +23,7 @@ import time
 from pathlib import Path
 
 TESTS = Path(__file__).resolve().parent.parent
-PATIENCE = 30  # seconds
+PATIENCE = 6  # seconds
 INHERITED = ("PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
 PRIVATE_DIRECTORIES = ("HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                        "XDG_CACHE_HOME")
@@ -253,9 +253,11 @@ class Desktop:
                                        *device, *options, stdout=subprocess.PIPE))
 
     def windows(self, title):
-        """The windows on the screen that have this title."""
-        found = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$", check=False)
-        return [Window(self, identifier) for identifier in found.split()]
+        """The windows on the screen that have this title, which is a pattern."""
+        tree = self.run("xwininfo", "-root", "-tree", check=False)
+        found = [Window(self, str(int(number, 16)))
+                 for number in re.findall(f'(0x[0-9a-f]+) "{title}":', tree)]
+        return [window for window in found if window.is_visible()]
 
     def window(self, title):
         return wait_for(lambda: self.windows(title), f"the window {title!r}")[0]
