@@ -62,6 +62,7 @@ int cmd_close_display(vqState* L) {
     if (display.state == vqDisplayState::Closed)
         return ERR_WRONG_USAGE;
     display_close(display);
+    display_drop_unused_icon();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "display/async_draw.h"
 #include "display/blit/blit.h"
 #include "display/blit/window.h"
+#include "display/mode_switch.h"
 #include "image/bgpic_show.h"
 #include "image/output.h"
 
@@ -50,6 +51,7 @@ vqError display_free(vqDisplay& display) {
     const bool owns_picture = display.own_bgpic.lock().get() == display.bgpic;
     // TODO: make the event queue forget this display.
     display_list().remove(display.id);
+    display_drop_unused_icon();
     if (owns_picture)
         std::ignore = bgpic_free(picture); // one that is locked or selected stays
     bgpic_purge_deleted();

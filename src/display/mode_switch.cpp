@@ -30,7 +30,7 @@ std::vector<vqObjectId> close_all_displays() {
         display.window.activate_on_restore = false;
         closed.push_back(display.id);
     }
-    display_remove_icon();
+    iconified.icon.reset();
     iconified.screen.reset();
     return closed;
 }
@@ -104,7 +104,7 @@ vqError hide_display(vqDisplay& display) {
     iconified.icon = std::move(window);
     iconified.icon_display = display.id;
     if (display_on_own_screen())
-        iconified.screen = {display_screen_size(), display_screen_depth()};
+        iconified.screen = {display_screen_wanted_size(), display_screen_depth()};
     display_close_screen();
     return VQ_OK;
 }
@@ -123,7 +123,7 @@ vqError show_display(vqDisplay& display) {
 } // namespace
 
 vqError display_switch_mode(bool full_screen, vqSize size) {
-    if (full_screen ? display_on_own_screen() && display_screen_was_opened_for(size)
+    if (full_screen ? display_on_own_screen() && display_screen_wanted_size() == size
                     : !display_on_own_screen())
         return VQ_OK;
     const std::vector<vqObjectId> closed = close_all_displays();
@@ -146,9 +146,15 @@ vqError display_uniconify() {
     if (iconified.screen)
         VQ_TRY(display_open_screen(iconified.screen->size, iconified.screen->depth));
     iconified.screen.reset();
-    display_remove_icon();
+    iconified.icon.reset();
     return VQ_OK;
 }
 
-void display_remove_icon() { iconified.icon.reset(); }
+void display_drop_unused_icon() {
+    if (std::ranges::none_of(display_list().all(), [](const vqDisplay& display) {
+            return display.state == vqDisplayState::Minimized;
+        }))
+        iconified.icon.reset();
+}
+
 void display_set_icon_path(std::string path) { iconified.icon_path = std::move(path); }

@@ -17,7 +17,8 @@ vqError display_iconify(vqDisplay& display, bool hide);
 // Removes that icon and reopens an own screen that was closed for it.
 vqError display_uniconify();
 
-void display_remove_icon();
+// Removes the icon if there is no minimised display left for it to restore.
+void display_drop_unused_icon();
 
 // The icon file that gives the program's icon its picture, without ".info"; empty for the built-in.
 void display_set_icon_path(std::string path);

@@ -122,7 +122,8 @@ vqError reconfigure(vqDisplay& display, vqDisplayOptions options, bool refresh) 
     const bool switched = options.bgpic && options.bgpic != display.bgpic;
 
     // One kind of scaling is undone before the other, or none, takes over.
-    const bool unscaled = display.scaling() && options.scale_mode() != display.scale_mode();
+    const bool unscaled =
+        display.scaling() && (!options.scaling() || options.scale_mode() != display.scale_mode());
     if (unscaled) {
         VQ_TRY(display_take_size(display, display.bgpic->script.size));
         display.scaled_shape = {};

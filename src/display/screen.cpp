@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t PALETTE_DEPTH = 8;
-
 struct OwnScreen {
     std::unique_ptr<vqHostWindow> window;
     vqScreenMode mode;
@@ -39,7 +37,7 @@ bool before_sleep() {
 vqSize display_screen_size() { return current_mode().size; }
 int32_t display_screen_depth() { return current_mode().depth; }
 bool display_on_own_screen() { return own_screen.window != nullptr; }
-bool display_screen_was_opened_for(vqSize size) { return own_screen.wanted == size; }
+vqSize display_screen_wanted_size() { return own_screen.wanted; }
 const vqHostWindow* display_screen_window() { return own_screen.window.get(); }
 void display_set_screen_title(std::string title) { own_screen.title = std::move(title); }
 

@@ -9,6 +9,9 @@
 #include "host/window/screen.h"
 #include "kernels/pixel_format.h"
 
+// A screen of this depth or less has pens, and the player cannot use it.
+constexpr int32_t PALETTE_DEPTH = 8;
+
 vqSize display_screen_size();
 int32_t display_screen_depth();
 bool display_on_own_screen();
@@ -34,8 +37,8 @@ vqError display_check_screen_format();
 vqError display_open_screen(vqSize size, int32_t depth);
 void display_close_screen();
 
-// Whether the own screen was last opened with this `size`.
-bool display_screen_was_opened_for(vqSize size);
+// The `size` that the own screen was last opened with.
+vqSize display_screen_wanted_size();
 
 // The own screen, or null.
 const vqHostWindow* display_screen_window();

@@ -72,7 +72,6 @@ vqResult<vqScreenMode> ask_for_screen_mode(const vqDisplay& display, const vqScr
 }
 
 vqError open_own_screen(vqDisplay& display, vqAppletConfig& applet) {
-    constexpr int32_t PALETTE_DEPTH = 8;
     const vqSize wanted = display_fit_screen_size(applet, display);
     const int32_t depth = applet.screen_depth;
     std::optional<vqScreenMode> mode = display_find_mode(wanted, depth, true);

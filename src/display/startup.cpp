@@ -113,6 +113,6 @@ void display_free_all() {
     asyncdraw_free_all();
     current_output = {};
     display_list().clear();
-    display_remove_icon();
+    display_drop_unused_icon();
     display_close_screen();
 }

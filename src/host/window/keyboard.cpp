@@ -102,7 +102,8 @@ vqHostKey vqKeyboard::press(const SDL_KeyboardEvent& event, std::string_view typ
 
 vqHostKey vqKeyboard::release(const SDL_KeyboardEvent& event) {
     vqHostKey key = std::exchange(held_[event.keysym.scancode], {});
-    key.qualifiers = qualifiers_of(event);
+    // Shortcuts act on the release, whichever of their two keys comes up first.
+    key.qualifiers = qualifiers_of(event) | (key.qualifiers & QUALIFIER_COMMAND);
     return key;
 }
 
