@@ -6,6 +6,9 @@
 
 #include "host/clock.h"
 
+// As the speed of a move, an anim or a transition.
+enum vqSpeed : int32_t { NORMALSPEED = -1, FASTSPEED = -2, SLOWSPEED = -3, DEFAULTSPEED = -4 };
+
 // Presents, then waits for the current display's next frame.
 void gfx_wait_frame();
 

@@ -2,6 +2,7 @@
 
 #include "display/async_draw.h"
 #include "display/bitmap/save.h"
+#include "display/frame_pacing.h"
 #include "display/geometry.h"
 #include "display/graphics/pointers.h"
 #include "scene/layers/layer.h"
@@ -59,10 +60,10 @@ constexpr vqConstantDef CONSTANTS[] = {
 
     {"NOTRANSPARENCY", static_cast<uint32_t>(NO_TRANSPARENCY)},
     {"NONE", -1},
-    {"NORMALSPEED", -1},
-    {"FASTSPEED", -2},
-    {"SLOWSPEED", -3},
-    {"DEFAULTSPEED", -4},
+    {"NORMALSPEED", NORMALSPEED},
+    {"FASTSPEED", FASTSPEED},
+    {"SLOWSPEED", SLOWSPEED},
+    {"DEFAULTSPEED", DEFAULTSPEED},
     {"LINEAR", 2},
 
     {"SNAPWINDOW", SNAPWINDOW},
