@@ -12,12 +12,6 @@
 
 namespace {
 
-// The part of a picture at `place` that is to be painted.
-vqBlitArea visible_part(vqRect place, vqPoint part, vqRect area, const vqClipRegion* clip) {
-    return vqBlitArea{part, place.origin(), place.size()}.clipped_to_target(
-        clip ? rect_intersect(area, clip->rect) : area);
-}
-
 void paint(vqPictureRef picture, vqBitmap& target, vqBlitArea area, const vqClipRegion* clip) {
     SafeBlt(picture, &target, area, target.size(), BLIT_PRIVATE | BLIT_IGNORE_SPRITES, clip);
 }
@@ -34,9 +28,7 @@ void paint_translucent(vqPictureRef picture, vqBitmap& target, vqBlitArea area, 
 void paint_layer(const vqLayer& layer, const vqDrawRequest& request, vqBitmap& target,
                  vqRect bounds) {
     const vqClipRegion* clip = request.clip.get();
-    // A transition's images hold the layer's part alone.
-    const vqPoint part = request.effect.bitmap ? vqPoint{} : request.part;
-    vqBlitArea area = visible_part(request.screen, part, bounds, clip);
+    vqBlitArea area = request.visible_part(bounds);
     if (area.empty())
         return;
     vqPicture picture = layer_get_shown_images(layer, request);
@@ -56,7 +48,8 @@ void paint_layer(const vqLayer& layer, const vqDrawRequest& request, vqBitmap& t
 }
 
 void paint_sprite(const vqSpriteInstance& instance, vqBitmap& target, vqRect bounds) {
-    const vqBlitArea area = visible_part(instance.area, {}, bounds, instance.clip.get());
+    const vqBlitArea area =
+        blit_whole(instance.area.size(), instance.area.origin()).clipped_to_target(bounds);
     if (!area.empty())
         paint(instance.sprite->image(instance.frame - 1), target, area, instance.clip.get());
 }

@@ -20,6 +20,7 @@
 #include "display/clip_region.h"
 #include "image/bgpic.h"
 #include "image/transform.h"
+#include "scene/repaint.h"
 
 // As a coordinate of a layer: stay where you are.
 constexpr int32_t USELAYERPOSITION = 100000;
@@ -70,6 +71,13 @@ struct vqDrawRequest {
 
     // The layer has moved by this much. For a kind with coordinates of its own.
     virtual void moved_by(vqPoint) {}
+
+    // Which pixels of the shown picture land where, within `bounds` and the clip region.
+    vqBlitArea visible_part(vqRect bounds) const {
+        // A transition's images hold the layer's part alone.
+        return vqBlitArea{effect.bitmap ? vqPoint{} : part, screen.origin(), screen.size()}
+            .clipped_to_target(clip ? rect_intersect(bounds, clip->rect) : bounds);
+    }
 
     vqPicture picture; // empty when the layer shows its object's
     vqPicture effect;  // what a transition shows in its place
@@ -186,3 +194,12 @@ vqResult<vqLayer*> layers_iterate_arg(vqState* L, int index);
 // Inserts a brush, an anim or a text object; position 0 is on top. Nothing is repainted.
 vqResult<vqLayer*> layer_insert_object(int32_t position, vqObjectType type, vqObjectId id,
                                        vqPoint at, bool hidden);
+
+// Styles (style.cpp).
+
+// Gives an anim layer another frame (from 1; 0 is the next, -1 the last) and position, of which a
+// coordinate may be USELAYERPOSITION. Nothing is repainted: the result is the area that changed.
+vqResult<vqRect> layer_set_frame(vqLayer& layer, vqPoint position, int32_t frame);
+
+// Repaints what style changes have damaged, unless a transition has asked to be left undisturbed.
+void layers_show_style_damage(vqDamageList damage);
