@@ -39,13 +39,6 @@ int32_t resolve(const AxisPositions& axis, int32_t coordinate, int32_t extent, i
     return coordinate;
 }
 
-vqRect output_area() {
-    const vqBGPic* target = current_output.target;
-    if (!target)
-        return {};
-    return target->clip ? target->clip->rect : rect_of(target->script.size);
-}
-
 // The fraction is judged in single precision, so that one a hair below a half still goes up.
 int32_t round_side(double side) {
     const double whole = std::trunc(side);
@@ -100,13 +93,20 @@ int32_t on_ellipse(int32_t radius, int32_t sine) {
 
 } // namespace
 
+vqRect gfx_output_area() {
+    const vqBGPic* target = current_output.target;
+    if (!target)
+        return {};
+    return target->clip ? target->clip->rect : rect_of(target->script.size);
+}
+
 int32_t gfx_resolve_x(int32_t x, int32_t width, int32_t reference, double anchor) {
-    const vqRect area = reference != 0 ? vqRect{.width = reference} : output_area();
+    const vqRect area = reference != 0 ? vqRect{.width = reference} : gfx_output_area();
     return resolve(HORIZONTAL, x, width, area.width, area.x + to_int32(anchor * width));
 }
 
 int32_t gfx_resolve_y(int32_t y, int32_t height, int32_t reference, double anchor) {
-    const vqRect area = reference != 0 ? vqRect{.height = reference} : output_area();
+    const vqRect area = reference != 0 ? vqRect{.height = reference} : gfx_output_area();
     return resolve(VERTICAL, y, height, area.height, area.y + to_int32(anchor * height));
 }
 

@@ -60,11 +60,20 @@ struct vqMatrix {
     constexpr double map_x(double x, double y) const { return a * x + c * y; }
     constexpr double map_y(double x, double y) const { return b * x + d * y; }
 
+    // With `pivot` staying in place. The way from the pivot is truncated.
+    constexpr vqPoint map_about(vqPoint pivot, vqPoint point) const {
+        const auto [x, y] = point - pivot;
+        return pivot + vqPoint{to_int32(map_x(x, y)), to_int32(map_y(x, y))};
+    }
+
     friend constexpr bool operator==(const vqMatrix&, const vqMatrix&) = default;
 };
 
+// The output target's clip region or, without one, its logical size.
+vqRect gfx_output_area();
+
 // Resolves a special position for an object of the given extent; any other value stays. A reference
-// of 0 stands for the output target's clip region or, without one, its logical size. The result
+// of 0 stands for gfx_output_area. The result
 // includes the anchor's offset, so the object lands at the special position whatever its anchor.
 int32_t gfx_resolve_x(int32_t x, int32_t width, int32_t reference = 0, double anchor = 0);
 int32_t gfx_resolve_y(int32_t y, int32_t height, int32_t reference = 0, double anchor = 0);
@@ -78,6 +87,12 @@ vqPoint gfx_resolve_position_in(vqSize reference, vqPoint position, vqSize objec
 
 // `wanted` with a KEEPASPRAT side worked out from `current`, and never below 1.
 vqResult<vqSize> gfx_resolve_keep_aspect(vqSize current, vqSize wanted);
+
+// Larger by `margin` on every side.
+constexpr vqRect rect_grown(vqRect rect, int32_t margin) {
+    return {rect.x - margin, rect.y - margin, saturate_to_int32(rect.width + int64_t{2} * margin),
+            saturate_to_int32(rect.height + int64_t{2} * margin)};
+}
 
 // Clockwise from (0, 0).
 constexpr std::array<vqPoint, 4> rect_corner_pixels(vqSize size) {

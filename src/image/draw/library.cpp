@@ -7,8 +7,17 @@
 namespace {
 
 constexpr vqLibReg COMMANDS[] = {
-    {"Plot", cmd_plot}, {"SetFillStyle", cmd_set_fill_style}, {"ReadPixel", cmd_read_pixel},
-    {"Cls", cmd_cls},   {"SetFormStyle", cmd_set_form_style},
+    {"Box", cmd_box},
+    {"Plot", cmd_plot},
+    {"Ellipse", cmd_ellipse},
+    {"Line", cmd_line},
+    {"Circle", cmd_circle},
+    {"Polygon", cmd_polygon},
+    {"SetFillStyle", cmd_set_fill_style},
+    {"ReadPixel", cmd_read_pixel},
+    {"Cls", cmd_cls},
+    {"Arc", cmd_arc},
+    {"SetFormStyle", cmd_set_form_style},
 };
 
 constexpr double number_of(vqObjectType type) { return static_cast<int32_t>(type); }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "image/draw/segment.h"
 #include "image/draw/style.h"
 #include "scene/layers/layer.h"
 
@@ -40,6 +41,8 @@ struct vqShapeRequest : vqDrawRequest {
     // Polygon: closed, and counting from the position.
     std::vector<vqVertex> vertices;
 
+    vqSegment ends() const { return vqSegment{from, to}.moved_by(given.origin()); }
+
     std::shared_ptr<vqDrawRequest> clone() const override;
 
     // Checks the fields and brings them into range. An arc between equal angles is no error, but
@@ -53,6 +56,8 @@ constexpr bool is_shape_type(vqObjectType type) {
     return type == Box || type == Circle || type == Ellipse || type == Line || type == Polygon ||
            type == Arc;
 }
+
+vqSize draw_ellipse_size(vqSize radii);
 
 constexpr int32_t MAX_POLYGON_VERTICES = 999;
 
