@@ -107,9 +107,7 @@ vqRect xform_points(const vqMatrix& matrix, vqAnchor anchor, vqSize size,
     vqPoint low{COORDINATE_LIMIT, COORDINATE_LIMIT};
     vqPoint high = -low;
     for (vqPoint& point : points) {
-        const vqPoint arm = point - pivot;
-        point = pivot +
-                vqPoint{to_int32(matrix.map_x(arm.x, arm.y)), to_int32(matrix.map_y(arm.x, arm.y))};
+        point = matrix.map_about(pivot, point);
         low = {std::min(low.x, point.x), std::min(low.y, point.y)};
         high = {std::max(high.x, point.x), std::max(high.y, point.y)};
     }

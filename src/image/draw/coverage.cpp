@@ -6,6 +6,12 @@
 #include "image/draw/segment.h"
 #include "kernels/planes.h"
 
+// OpenCV's core refers to this for OpenGL, which is never used here. Having it spares the player
+// the loading of the GL libraries; being hidden, it is not what SDL finds.
+extern "C" [[gnu::visibility("hidden")]] void* glXGetProcAddressARB(const unsigned char*) {
+    return nullptr;
+}
+
 namespace {
 
 // Cutting a figure moves its slanted sides by a fraction of a pixel, so up to this size the whole

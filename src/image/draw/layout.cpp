@@ -37,10 +37,10 @@ Nest nest_curves(const vqShapeDrawing& drawing, int32_t edge) {
 vqResult<Nest> nest_straight(const vqShapeDrawing& drawing, int32_t edge) {
     const vqShapeRequest& shape = drawing.shape;
     const vqRect box = rect_grown(rect_of(shape.given.size()), edge);
-    const vqOutline around = drawing.type == vqObjectType::Polygon
-                                 ? draw_mitred_outline(shape.vertices, edge)
-                                 : moved(draw_shape_outline(drawing.type, shape, box.size()),
-                                         box.origin());
+    const vqOutline around =
+        drawing.type == vqObjectType::Polygon
+            ? draw_mitred_outline(shape.vertices, edge)
+            : moved(draw_shape_outline(drawing.type, shape, box.size()), box.origin());
     const vqRect frame = around.bounds;
     const vqOutline fill = {draw_shape_outline(drawing.type, shape, shape.given.size()).points,
                             rect_of(shape.given.size())};

@@ -16,8 +16,9 @@ struct Line {
     bool is_solid() const { return colour_is_opaque(colour) && !antialiased; }
 
     vqDrawContext context_for(const vqPicture& picture) const {
-        return {
-            .target = picture.view(), .colour = colour_rgb(colour), .level = colour_opacity(colour)};
+        return {.target = picture.view(),
+                .colour = colour_rgb(colour),
+                .level = colour_opacity(colour)};
     }
 };
 

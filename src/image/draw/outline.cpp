@@ -112,8 +112,10 @@ Points rounded_box(vqSize size, int32_t round_level, const vqMatrix& matrix) {
     const int32_t radius = to_int32(std::min(size.width, size.height) / 2 * (round_level / 100.0));
     const int32_t right = size.width - 1 - radius;
     const int32_t bottom = size.height - 1 - radius;
-    const std::pair<vqPoint, int32_t> corners[] = {
-        {{radius, radius}, 90}, {{radius, bottom}, 180}, {{right, bottom}, 270}, {{right, radius}, 0}};
+    const std::pair<vqPoint, int32_t> corners[] = {{{radius, radius}, 90},
+                                                   {{radius, bottom}, 180},
+                                                   {{right, bottom}, 270},
+                                                   {{right, radius}, 0}};
     Points points;
     for (const auto& [centre, angle] : corners)
         draw_ellipse_points({matrix.map_about(middle_of(size), centre), {radius, radius}, matrix},
@@ -174,7 +176,8 @@ std::optional<Vertices> moved_corners(const Vertices& ring, double distance) {
         const double sine = v.y * u.x - v.x * u.y;
         if (std::abs(sine) < LEAST_SINE)
             return std::nullopt;
-        moved.push_back({at.x + (u.x + v.x) * distance / sine, at.y + (u.y + v.y) * distance / sine});
+        moved.push_back(
+            {at.x + (u.x + v.x) * distance / sine, at.y + (u.y + v.y) * distance / sine});
     }
     return moved;
 }
@@ -208,7 +211,8 @@ vqOutline draw_mitred_outline(std::span<const vqVertex> vertices, int32_t distan
     const Vertices ring = true_corners(vertices);
     const auto moved = moved_corners(ring, runs_clockwise(vertices) ? -distance : distance);
     if (!moved)
-        return outline_of(rectangle(rect_grown(rect_of(bounds_of(rounded(ring)).size()), distance)));
+        return outline_of(
+            rectangle(rect_grown(rect_of(bounds_of(rounded(ring)).size()), distance)));
     Points points = rounded(*moved);
     points.push_back(points.front());
     return outline_of(std::move(points));

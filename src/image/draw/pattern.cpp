@@ -9,7 +9,8 @@
 
 namespace {
 
-// The tile is scaled by the matrix's diagonal and never turned. One that would vanish is not scaled.
+// The tile is scaled by the matrix's diagonal and never turned. One that would vanish is not
+// scaled.
 vqError draw_texture_fill(vqBitmap& bitmap, vqRect rect, vqObjectId brush, const vqMatrix& matrix) {
     std::shared_ptr<vqBitmap> tile = VQ_TRY(brush_find(brush))->picture.bitmap;
     const vqSize scaled = {to_int32_saturated(tile->width() * std::abs(matrix.a)),

@@ -53,8 +53,8 @@ vqError vqShapeRequest::draw(vqObjectType type, vqObjectId, const vqTransform& t
         return draw_checked({type, *this, transform, order});
 
     VQ_TRY(select_target_check());
-    given = rect_at(gfx_resolve_position(given.origin(), given.size(), transform.anchor),
-                    given.size());
+    given =
+        rect_at(gfx_resolve_position(given.origin(), given.size(), transform.anchor), given.size());
     if (order.purpose == vqDrawPurpose::Draw)
         return draw_checked({type, *this, transform, order});
 
