@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t SHORT_SOURCE_SIZE = 60; // with a closing NUL
 
-std::string chunk_id(std::string_view source) {
+std::string vm_chunk_id(std::string_view source) {
     if (source.starts_with('='))
         return std::string(source.substr(1, SHORT_SOURCE_SIZE - 1));
     if (source.starts_with('@')) {
@@ -40,7 +40,7 @@ void set_source(vqDebugRecord& record, std::string_view what, std::string_view s
                 int32_t line_defined) {
     record.what = what;
     record.source = text_until_nul(source);
-    record.short_source = chunk_id(record.source);
+    record.short_source = vm_chunk_id(record.source);
     record.line_defined = line_defined;
 }
 

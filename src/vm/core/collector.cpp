@@ -252,9 +252,9 @@ void destroy(vqHeap& heap, T* object) {
 }
 
 // Frees what is not marked, and unmarks the rest.
-void sweep_lists(vqGlobalState& machine, std::span<vqObject*> lists) {
-    for (vqObject*& list : lists) {
-        vqObject** link = &list;
+void sweep(vqGlobalState& machine) {
+    for (vqObject** link : {&machine.finalize_list, &machine.all_userdata, &machine.all_strings,
+                            &machine.all_objects}) {
         while (vqObject* object = *link) {
             if (std::exchange(object->reached, false)) {
                 link = &object->next;
@@ -266,16 +266,11 @@ void sweep_lists(vqGlobalState& machine, std::span<vqObject*> lists) {
     }
 }
 
-void sweep(vqGlobalState& machine) {
-    sweep_lists(machine, {&machine.finalize_list, 1});
-    sweep_lists(machine, {&machine.all_userdata, 1});
-    sweep_lists(machine, machine.string_buckets);
-    sweep_lists(machine, {&machine.all_objects, 1});
-}
-
+// Done before the sweep, so that the string table keeps the size which a busy script fills each
+// time.
 void shrink_buffers(vqGlobalState& machine) {
     const size_t buckets = machine.string_buckets.size();
-    if (machine.string_count < buckets / 4 && buckets > MIN_STRING_BUCKETS)
+    if (machine.string_count < buckets / 8 && buckets > MIN_STRING_BUCKETS)
         vm_string_table_resize(machine, buckets / 2);
     if (machine.concat_buf.size() > MIN_CONCAT_BUFFER)
         std::string().swap(machine.concat_buf);
@@ -285,6 +280,7 @@ void shrink_buffers(vqGlobalState& machine) {
 
 void vm_collect_garbage(vqState* L) {
     vqGlobalState& machine = *L->global_state;
+    shrink_buffers(machine);
     Marker marker(machine);
     marker.mark_roots(L);
     marker.propagate();
@@ -298,7 +294,7 @@ void vm_collect_garbage(vqState* L) {
     marker.clear_unreached_keys();
 
     sweep(machine);
-    shrink_buffers(machine);
+    vm_string_table_rebuild(machine);
 
     // With more than half of all memory in use, collect before the rest is gone.
     const size_t in_use = machine.heap.bytes_in_use();

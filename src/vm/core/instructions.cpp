@@ -339,9 +339,4 @@ void vm_finish_command(vqState* L, int outcome) {
     vm_postcall(L, 0);
 }
 
-uint64_t vm_table_size_hint(int operand) {
-    constexpr int MAX_SHIFT = 60;
-    return static_cast<uint64_t>(operand % 8) << std::min(operand / 8, MAX_SHIFT);
-}
-
 void vm_set_label_target(vqState* L, int32_t pc) { L->global_state->label_target = pc; }

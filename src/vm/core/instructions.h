@@ -6,6 +6,8 @@
 
 #include "vm/core/state.h"
 
+#include <algorithm>
+
 // Runs the current record's next instruction. A call or a return changes the current record.
 void vm_step(vqState* L);
 
@@ -14,4 +16,7 @@ void vm_step(vqState* L);
 void vm_finish_command(vqState* L, int outcome);
 
 // The array size that NEWTABLE's operand B stands for; saturates.
-uint64_t vm_table_size_hint(int operand);
+constexpr uint64_t vm_table_size_hint(int operand) {
+    constexpr int MAX_SHIFT = 60;
+    return static_cast<uint64_t>(operand % 8) << std::min(operand / 8, MAX_SHIFT);
+}

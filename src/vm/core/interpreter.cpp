@@ -121,7 +121,7 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
 
 #define EQUALITY(left, right, expected) {                                                          \
         if (!std::isunordered((left).as_number(), (right).as_number()))                            \
-            BRANCH(((left).as_number() == (right).as_number()) == (expected));                     \
+            BRANCH(std::islessgreater((left).as_number(), (right).as_number()) != (expected));     \
         const std::optional<bool> verdict = vm_equal_at_once(left, right);                         \
         REQUIRE(verdict);                                                                          \
         BRANCH(*verdict == (expected));                                                            \

@@ -25,6 +25,7 @@ struct vqString : vqObject {
     static constexpr vqKind KIND = vqKind::String;
 
     uint32_t hash;
+    vqString* next_in_bucket;
     uint32_t length;
 
     char* bytes() { return reinterpret_cast<char*>(this + 1); } // followed by a NUL

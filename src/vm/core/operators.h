@@ -21,15 +21,11 @@ bool vm_tostring_value(vqState* L, vqValue& slot);
 
 // 0, or a string that begins with a NUL as the empty one does.
 inline bool vm_equals_nil(vqValue value) {
-    return value.as_number() == 0 || value.is_nil() ||
+    return value.is_zero() || value.is_nil() ||
            (value.is_string() && value.as_string()->bytes()[0] == '\0');
 }
 
-inline bool vm_is_true(vqValue value) {
-    if (value.is_number())
-        return value.as_number() != 0;
-    return !vm_equals_nil(value) && !value.is_false();
-}
+inline bool vm_is_true(vqValue value) { return !vm_equals_nil(value) && !value.is_false(); }
 
 // Comparing
 

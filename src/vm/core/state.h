@@ -56,10 +56,11 @@ struct vqGlobalState {
     vqHeap heap;
     size_t gc_threshold = 0;
     vqObject* all_objects = nullptr; // but for strings and userdata
+    vqObject* all_strings = nullptr;
     vqObject* all_userdata = nullptr;
     vqObject* finalize_list = nullptr; // unreachable userdata whose "__gc" is still to run
 
-    std::span<vqObject*> string_buckets; // a power of two of them
+    std::span<vqString*> string_buckets;
     size_t string_count = 0;
     std::string concat_buf;
 

@@ -1,6 +1,7 @@
 #include "vm/core/string_table.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -13,8 +14,11 @@ uint32_t hash_of(std::string_view text) {
     return hash;
 }
 
-vqObject*& bucket_of(std::span<vqObject*> buckets, uint32_t hash) {
-    return buckets[hash & (buckets.size() - 1)];
+// The hash is stirred, since similar texts differ little in its low bits.
+vqString*& bucket_of(const vqGlobalState& machine, uint32_t hash) {
+    constexpr uint32_t GOLDEN_RATIO = 0x9E3779B1;
+    return machine
+        .string_buckets[uint64_t{hash * GOLDEN_RATIO} * machine.string_buckets.size() >> 32];
 }
 
 } // namespace
@@ -22,34 +26,31 @@ vqObject*& bucket_of(std::span<vqObject*> buckets, uint32_t hash) {
 vqString* vm_new_lstring(vqState* L, std::string_view text) {
     vqGlobalState& machine = *L->global_state;
     const uint32_t hash = hash_of(text);
-    vqObject*& bucket = bucket_of(machine.string_buckets, hash);
-    for (vqObject* object = bucket; object != nullptr; object = object->next) {
-        auto* string = static_cast<vqString*>(object);
+    vqString*& bucket = bucket_of(machine, hash);
+    for (vqString* string = bucket; string != nullptr; string = string->next_in_bucket)
         if (string->hash == hash && string->text() == text)
             return string;
-    }
 
-    vqString* string = vm_new_object<vqString>(machine, bucket, text.size() + 1);
+    vqString* string = vm_new_object<vqString>(machine, machine.all_strings, text.size() + 1);
     string->hash = hash;
     string->length = static_cast<uint32_t>(text.size());
     *std::copy(text.begin(), text.end(), string->bytes()) = '\0';
-    if (++machine.string_count > machine.string_buckets.size())
+    string->next_in_bucket = std::exchange(bucket, string);
+    if (++machine.string_count > machine.string_buckets.size() / 2)
         vm_string_table_resize(machine, 2 * machine.string_buckets.size());
     return string;
 }
 
 void vm_string_table_resize(vqGlobalState& machine, size_t bucket_count) {
-    const std::span buckets(machine.heap.allocate_array<vqObject*>(bucket_count, nullptr),
-                            bucket_count);
-    for (vqObject* chain : machine.string_buckets) {
-        while (chain != nullptr) {
-            auto* string = static_cast<vqString*>(chain);
-            chain = string->next;
-            vqObject*& bucket = bucket_of(buckets, string->hash);
-            string->next = bucket;
-            bucket = string;
-        }
+    vqString** buckets = machine.heap.allocate_array<vqString*>(bucket_count, nullptr);
+    machine.heap.release_array(std::exchange(machine.string_buckets, {buckets, bucket_count}));
+    vm_string_table_rebuild(machine);
+}
+
+void vm_string_table_rebuild(vqGlobalState& machine) {
+    std::ranges::fill(machine.string_buckets, nullptr);
+    for (vqObject* object = machine.all_strings; object != nullptr; object = object->next) {
+        auto* string = static_cast<vqString*>(object);
+        string->next_in_bucket = std::exchange(bucket_of(machine, string->hash), string);
     }
-    machine.heap.release_array(machine.string_buckets);
-    machine.string_buckets = buckets;
 }

@@ -7,5 +7,8 @@
 
 vqString* vm_new_lstring(vqState* L, std::string_view text);
 
-// `bucket_count` is a power of two.
 void vm_string_table_resize(vqGlobalState& machine, size_t bucket_count);
+
+// Fills the buckets anew from the list of all strings. After a sweep this is much quicker than
+// finding each freed string in its chain.
+void vm_string_table_rebuild(vqGlobalState& machine);

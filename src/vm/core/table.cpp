@@ -12,7 +12,7 @@ constexpr int MAX_SIZE_LOG = 24;
 // What every table without nodes points at, so that lookups need no special case. Never written.
 vqNode dummy_node;
 
-vqNode* main_position(const vqTable* table, vqValue key) {
+[[gnu::always_inline]] inline vqNode* main_position(const vqTable* table, vqValue key) {
     const uint32_t mask = table->node_mask;
     if (key.is_string())
         return &table->nodes[key.as_string()->hash & mask];
@@ -61,7 +61,7 @@ bool has_free_node(const vqTable* table) {
     return node;
 }
 
-void give_nodes(vqState* L, vqTable* table, int node_log) {
+[[gnu::always_inline]] inline void give_nodes(vqState* L, vqTable* table, int node_log) {
     if (node_log > MAX_SIZE_LOG)
         vm_raise_error(L, ERR_TABLE_OVERFLOW);
     const uint32_t count = uint32_t{1} << node_log;

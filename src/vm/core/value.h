@@ -52,6 +52,7 @@ public:
 
     bool is_nil() const { return bits_ == NIL_BITS; }
     bool is_false() const { return bits_ == FALSE_BITS; }
+    bool is_zero() const { return bits_ << 1 == 0; } // of either sign
     bool is_number() const { return tag() < POINTER; }
     bool is_pointer() const { return tag() == POINTER; }
     bool is_string() const { return tag() == STRING; }
