@@ -103,7 +103,7 @@ int cmd_hide_display(vqState* L) {
     if (!display.is_open())
         return ERR_WRONG_USAGE;
     VQ_TRY(display_iconify(display, true));
-    display_post_event(display, vqDisplayEvent::HideWindow);
+    event_queue_put({vqEventType::Hidden, &display});
     return 0;
 }
 
@@ -115,7 +115,7 @@ int cmd_show_display(vqState* L) {
         return ERR_WRONG_USAGE;
     VQ_TRY(display_iconify(display, false));
     display.active = true;
-    display_post_event(display, vqDisplayEvent::ShowWindow);
+    event_queue_put({vqEventType::Shown, &display});
     return 0;
 }
 

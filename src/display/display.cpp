@@ -49,17 +49,13 @@ vqError display_free(vqDisplay& display) {
         bgpic_reset_bitmaps(display, *display.bgpic, false);
     const vqObjectId picture = display.bgpic->id;
     const bool owns_picture = display.own_bgpic.lock().get() == display.bgpic;
-    // TODO: make the event queue forget this display.
+    event_queue_forget_owner(display);
     display_list().remove(display.id);
     display_drop_unused_icon();
     if (owns_picture)
         std::ignore = bgpic_free(picture); // one that is locked or selected stays
     bgpic_purge_deleted();
     return VQ_OK;
-}
-
-void display_post_event(vqDisplay&, vqDisplayEvent) {
-    // TODO: put the event into the event queue.
 }
 
 void display_push_select_state(vqDisplay& display, bool keep_layers, int32_t width) {

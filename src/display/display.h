@@ -18,6 +18,7 @@
 #include "base/geometry.h"
 #include "display/bitmap/picture.h"
 #include "display/window/window.h"
+#include "platform/event_queue.h"
 #include "runtime/applet_config.h"
 #include "runtime/object_list.h"
 #include "runtime/object_type.h"
@@ -192,9 +193,6 @@ void display_select(vqDisplay& display, bool activate);
 
 // Refuses the current display, and one that has asynchronous draws.
 vqError display_free(vqDisplay& display);
-
-// Queues ActiveWindow, HideWindow or ShowWindow for something that the script itself has done.
-void display_post_event(vqDisplay& display, vqDisplayEvent event);
 
 // Puts the text cursor and the layer switch aside, unless they are already, for a selection that
 // is `width` wide. Layers go off unless they are to be kept.

@@ -128,7 +128,7 @@ vqError display_open(vqDisplay& display, bool activate, std::unique_ptr<vqHostWi
     display.active = activate;
     display.window.last_frame_time = host_now();
     if (activate)
-        display_post_event(display, vqDisplayEvent::ActiveWindow);
+        event_queue_put({vqEventType::Activated, &display});
     pointer_apply(display, display.pointer_hidden ||
                                (display.has(DISPLAY_HIDE_POINTER) && display_on_own_screen()));
     display_refresh(display);
