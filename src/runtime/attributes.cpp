@@ -28,6 +28,22 @@ const vqConstantDef CONSTANTS[] = {
 
 } // namespace
 
+// TODO: no library answers for samples yet.
+
+// TODO: no library answers for music yet.
+
+// TODO: no library answers for anims yet.
+
+// TODO: no library answers for sprites yet.
+
+// TODO: no library answers for text objects yet.
+
+// TODO: no library answers for fonts yet.
+
+// TODO: no library answers for event handlers yet.
+
+// TODO: no library answers for intervals and timeouts yet.
+
 void rt_register_attributes(vqObjectType type, vqAttributeAnswerer answer, vqObjectCounter count) {
     sources.at(static_cast<size_t>(type)) = {answer, count};
 }

@@ -80,9 +80,6 @@ class Window:
         self.desktop = desktop
         self.id = identifier
 
-    def exists(self):
-        return bool(self.desktop.run("xwininfo", "-id", self.id, check=False))
-
     def is_visible(self):
         return "IsViewable" in self.desktop.run("xwininfo", "-id", self.id, check=False)
 

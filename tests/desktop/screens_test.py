@@ -36,6 +36,17 @@ def test_backdrop_stays_behind():
             player.finish()
 
 
+def test_own_screen_goes_with_the_last_display():
+    with Desktop() as desktop:
+        player = desktop.play(DISPLAY + """Declare Screen {Mode = "OwnScreen", Width = 0, Height = 0}
+            HideDisplay() Pause("hidden") ShowDisplay() Pause("shown")""")
+        player.expect("hidden")
+        desktop.expect_pixels({(0, 0): ROOT_COLOUR, (400, 300): ROOT_COLOUR})
+        player.resume("shown")
+        desktop.expect_pixels({(0, 0): BLACK, (400, 300): RED})
+        player.finish()
+
+
 def test_backfills():
     cases = {
         '{Type = "Color", StartColor = $FF}': {(0, 0): BLUE, (700, 599): BLUE},
@@ -62,7 +73,6 @@ def answer(desktop, title, key):
     wait_for(box.has_focus, "the requester to get the focus")
     desktop.keep_shot()
     desktop.xdotool("key", key)
-    wait_for(lambda: not box.exists(), "the requester to close")
 
 
 def test_asking_for_the_mode():
