@@ -14,6 +14,7 @@
 #include "runtime/option_table.h"
 #include "runtime/options.h"
 #include "scene/layers/layer.h"
+#include "sound/library.h"
 #include "vm/embedder.h"
 
 void app_connect_callbacks() {
@@ -56,7 +57,7 @@ vqError app_open_libraries(vqState* L) {
 
     VQ_TRY(display_library_open(L));
 
-    // TODO: open the sound library, with options.no_sound and options.master_volume.
+    VQ_TRY(sound_library_open(L));
 
     VQ_TRY(brush_library_open(L));
 
@@ -74,7 +75,7 @@ vqError app_open_libraries(vqState* L) {
 }
 
 void app_free_libraries() {
-    // TODO: stop all sound.
+    sound_stop_all();
 
     display_free_all();
     graphics_free_all();
@@ -100,5 +101,5 @@ void app_free_libraries() {
 
     // TODO: free the event library's timeouts, intervals, buttons, keys and queue.
 
-    // TODO: free the samples and the music, and close the audio device.
+    sound_free_all();
 }
