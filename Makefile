@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD = build/$(PRESET)
 SOURCES = $(shell find $(wildcard src tools tests bench fuzz) -name '*.cpp' -o -name '*.h')
 
-.PHONY: all packages run test format check-format clean
+.PHONY: all packages run test test-threads format check-format clean
 
 all: packages
 	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
@@ -18,6 +18,12 @@ run: all
 
 test: all
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure $(if $(TESTS),-R '$(TESTS)')
+
+# The audio threads under ThreadSanitizer. Builds only what their tests need.
+test-threads: packages
+	@test -f build/threads/build.ninja || cmake --preset threads
+	cmake --build build/threads -j $(JOBS) --target unit_sound
+	TSAN_OPTIONS=halt_on_error=1 timeout 300 build/threads/tests/unit/unit_sound
 
 format: packages
 	@clang-format -i $(SOURCES)

@@ -10,19 +10,7 @@
 
 #include "base/error.h"
 #include "base/geometry.h"
-
-// A coordinate less than 5000 away from one of these means that position plus the difference.
-enum vqSpecialPosition : int32_t {
-    POSITION_CENTER = -100000,
-    POSITION_LEFT = -90000,
-    POSITION_RIGHT = -80000,
-    POSITION_TOP = -70000,
-    POSITION_BOTTOM = -60000,
-    POSITION_LEFTOUT = -50000,
-    POSITION_RIGHTOUT = -40000,
-    POSITION_TOPOUT = -30000,
-    POSITION_BOTTOMOUT = -20000,
-};
+#include "base/special_position.h"
 
 // As a width or height: whatever keeps the aspect ratio.
 constexpr int32_t KEEPASPRAT = 100000;

@@ -68,7 +68,8 @@ void release(int number) {
 }
 
 void set_volume(int number, int32_t volume, int32_t panning) {
-    const float place = panning == PANNING_CENTRE ? 0.5f : static_cast<float>(panning) / PANNING_RIGHT;
+    const float place =
+        panning == PANNING_CENTRE ? 0.5f : static_cast<float>(panning) / PANNING_RIGHT;
     audio.mixer.set_volume(number, static_cast<float>(volume) / FULL_VOLUME, place);
 }
 

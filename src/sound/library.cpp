@@ -73,12 +73,8 @@ const vqLibReg COMMANDS[] = {
 };
 
 const vqConstantDef CONSTANTS[] = {
-    {"MONO16", MONO16},
-    {"STEREO16", STEREO16},
-    {"MONO8", MONO8},
-    {"STEREO8", STEREO8},
-    {"SAMPLE", vqObjectType::Sample},
-    {"MUSIC", vqObjectType::Music},
+    {"MONO16", MONO16},   {"STEREO16", STEREO16},           {"MONO8", MONO8},
+    {"STEREO8", STEREO8}, {"SAMPLE", vqObjectType::Sample}, {"MUSIC", vqObjectType::Music},
 };
 
 } // namespace
@@ -93,7 +89,8 @@ bool sound_switch_on() {
 }
 
 int32_t sound_get_volume_arg(vqState* L, int index) {
-    const vqAmount volume = rt_get_number_or_percent(L, index, FULL_VOLUME, vqPercentRange::UpTo100);
+    const vqAmount volume =
+        rt_get_number_or_percent(L, index, FULL_VOLUME, vqPercentRange::UpTo100);
     return std::clamp(to_int32(volume.value), 0, FULL_VOLUME);
 }
 

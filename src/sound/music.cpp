@@ -30,7 +30,8 @@ void pause_current() {
 
 vqError sound_music_play(vqMusic& music) {
     sound_stop_music();
-    VQ_TRY(snd_music_start(music.source, {music.id, music.passes, music.pass_counter, music.volume}));
+    VQ_TRY(
+        snd_music_start(music.source, {music.id, music.passes, music.pass_counter, music.volume}));
     music.paused = false;
     library.current = &music;
     library.last_paused = nullptr;

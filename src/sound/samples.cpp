@@ -1,4 +1,5 @@
 // The commands for samples.
+#include "base/special_position.h"
 #include "media/sound/sound_object.h"
 #include "sound/channels.h"
 #include "sound/commands.h"
@@ -8,11 +9,6 @@ namespace {
 constexpr size_t MAX_SAMPLES = 1021;
 constexpr int MAX_SAMPLES_AT_ONCE = 4;
 constexpr int32_t STANDING_PITCH = -1; // as the "pitch" option
-
-// The constants #CENTER, #LEFT and #RIGHT.
-constexpr int32_t PLACE_CENTRE = -100000;
-constexpr int32_t PLACE_LEFT = -90000;
-constexpr int32_t PLACE_RIGHT = -80000;
 
 struct vqSample : vqObject {
     vqSampleData data;
@@ -56,11 +52,11 @@ vqResult<std::vector<int16_t>> read_sample_values(vqState* L, int table) {
 
 int32_t to_panning(int32_t value) {
     switch (value) {
-    case PLACE_CENTRE:
+    case POSITION_CENTER:
         return PANNING_CENTRE;
-    case PLACE_LEFT:
+    case POSITION_LEFT:
         return PANNING_LEFT;
-    case PLACE_RIGHT:
+    case POSITION_RIGHT:
         return PANNING_RIGHT;
     default:
         return std::clamp(value, PANNING_LEFT, PANNING_RIGHT);

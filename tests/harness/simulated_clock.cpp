@@ -4,17 +4,34 @@
 
 #include "host/clock.h"
 #include "host/wait.h"
+#include "simulated_audio.h"
 
 namespace {
 
 // Not zero, so that no test passes by mistaking a moment for a duration.
 std::atomic<vqTime> now{std::chrono::hours{1}};
 
+constexpr std::chrono::milliseconds AUDIO_STEP{1};
+
+// Lets time pass for as long as something sounds. False when the wait has been woken.
+bool play_audio_until(vqTime limit) {
+    while (simulated_audio_runs() && now.load() < limit) {
+        if (host_poll(vqDuration::zero()))
+            return false;
+        const vqTime next = std::min(now.load() + AUDIO_STEP, limit);
+        simulated_audio_play(now, next);
+        now = next;
+    }
+    return true;
+}
+
 } // namespace
 
 vqTime host_now() { return now; }
 
 void host_sleep(vqDeadline deadline) {
+    if (!play_audio_until(deadline.value_or(vqTime::max())))
+        return;
     if (!deadline)
         host_poll(std::nullopt);
     else if (!host_poll(vqDuration::zero()))

@@ -49,7 +49,8 @@ vqMixer::Level vqMixer::Voice::level() const {
     const bool is_last = (index + 1) * sound.channels == std::ssize(sound.samples);
     const vqAudioFrame from = frame_of(sound, index);
     const vqAudioFrame to = is_last ? frame_of(next, 0) : frame_of(sound, index + 1);
-    return {from.left + (to.left - from.left) * share, from.right + (to.right - from.right) * share};
+    return {from.left + (to.left - from.left) * share,
+            from.right + (to.right - from.right) * share};
 }
 
 void vqMixer::add_channel(int channel, std::span<Level> sums) {

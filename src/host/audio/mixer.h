@@ -19,7 +19,9 @@ struct vqMixerSound {
 
     bool is_silence() const { return samples.empty(); }
     int64_t frames() const { return std::ssize(samples) / channels; }
-    vqMixerSound first(int64_t frames) const { return {samples.first(frames * channels), channels}; }
+    vqMixerSound first(int64_t frames) const {
+        return {samples.first(frames * channels), channels};
+    }
 };
 
 class vqMixer {

@@ -136,7 +136,8 @@ vqResult<vqSampleData> load_frames(std::string_view name, int64_t frame_limit) {
         file_seek(file, offset);
         return file_read(file, buffer);
     };
-    if (std::optional<vqSampleData> data = host_decode_sound({file_length(file), read}, frame_limit))
+    if (std::optional<vqSampleData> data =
+            host_decode_sound({file_length(file), read}, frame_limit))
         return *std::move(data);
     return error_with_text(ERR_SAMPLE_FORMAT, name);
 }
@@ -172,7 +173,8 @@ int64_t snd_decode(vqSoundObject& object, std::span<int16_t> samples) {
         read_samples(object, object.data_start + skipped, samples, 2);
         read_samples(object, *object.right_start + skipped, samples.subspan(1), 2);
     } else {
-        read_samples(object, object.data_start + object.position * format.frame_bytes(), samples, 1);
+        read_samples(object, object.data_start + object.position * format.frame_bytes(), samples,
+                     1);
     }
     object.position += frames;
     return frames;
