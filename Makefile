@@ -22,8 +22,8 @@ test: all
 # The audio threads under ThreadSanitizer. Builds only what their tests need.
 test-threads: packages
 	@test -f build/threads/build.ninja || cmake --preset threads
-	cmake --build build/threads -j $(JOBS) --target unit_sound
-	TSAN_OPTIONS=halt_on_error=1 timeout 300 build/threads/tests/unit/unit_sound
+	cmake --build build/threads -j $(JOBS) --target audio_threads
+	TSAN_OPTIONS=halt_on_error=1 timeout 300 build/threads/audio_threads
 
 format: packages
 	@clang-format -i $(SOURCES)
