@@ -28,10 +28,6 @@ const vqConstantDef CONSTANTS[] = {
 
 } // namespace
 
-// TODO: no library answers for samples yet.
-
-// TODO: no library answers for music yet.
-
 // TODO: no library answers for anims yet.
 
 // TODO: no library answers for sprites yet.

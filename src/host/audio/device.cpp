@@ -3,10 +3,10 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -24,20 +24,19 @@ public:
 
     ~Device() {
         change([&] { ending_ = true; });
-        if (streaming_thread_.joinable())
-            streaming_thread_.join();
+        SDL_WaitThread(streaming_thread_, nullptr);
         close_output();
     }
 
     bool start() {
         if (!open_output())
             return false;
-        try {
-            streaming_thread_ = std::thread([this] { serve(); });
-            return true;
-        } catch (const std::system_error&) {
-            return false;
-        }
+        const auto run = [](void* self) {
+            static_cast<Device*>(self)->serve();
+            return 0;
+        };
+        streaming_thread_ = SDL_CreateThread(run, "Velquorin streaming task", this);
+        return streaming_thread_ != nullptr;
     }
 
     void resume() {
@@ -128,7 +127,7 @@ private:
 
     const vqAudioSource source_;
     SDL_AudioDeviceID output_ = 0; // the streaming thread's, while that runs
-    std::thread streaming_thread_;
+    SDL_Thread* streaming_thread_ = nullptr;
 
     std::mutex mutex_; // guards the rest
     std::condition_variable changed_;
