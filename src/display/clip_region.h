@@ -28,6 +28,12 @@ using vqClipRegionPtr = std::shared_ptr<vqClipRegion>;
 
 vqResult<vqClipRegionPtr> clipregion_find(vqObjectId id);
 
+// What a script is told of a region that may be absent.
+constexpr vqObjectId NO_CLIP_REGION = {-1};
+inline vqObjectId clipregion_id(const vqClipRegionPtr& region) {
+    return region ? region->id : NO_CLIP_REGION;
+}
+
 // Those that only layers keep are counted too.
 size_t clipregion_count();
 

@@ -187,10 +187,8 @@ int bgpic_attribute(vqState* L, vqObjectId id, vqAttribute attribute) {
     const vqBGPic& bgpic = *VQ_TRY(bgpic_find(id));
     if (attribute == ATTRLAYERS)
         return rt_return_number(L, bgpic.layers.size());
-    if (attribute == ATTRCLIPREGION) {
-        const vqClipRegionPtr& clip = current_output.target->clip;
-        return rt_return_id(L, clip ? clip->id : vqObjectId{-1});
-    }
+    if (attribute == ATTRCLIPREGION)
+        return rt_return_id(L, clipregion_id(current_output.target->clip));
     return picture_attribute(L, bgpic.current.picture, bgpic.script.size, bgpic.transparent_colour,
                              attribute);
 }

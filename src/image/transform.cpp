@@ -61,12 +61,8 @@ vqResult<vqTransform> read_transform(vqState* L, int table, vqSize object,
     xform_update_for_size(transform, object);
 
     transform.smooth = rt_opt_bool(L, table, "smoothscale").value_or(transform.smooth);
-    for (auto [key, anchor] :
-         {std::pair{"anchorx", &transform.anchor.x}, {"anchory", &transform.anchor.y}}) {
-        *anchor = rt_opt_number(L, table, key).value_or(*anchor);
-        if (!(*anchor >= 0 && *anchor <= 1))
-            return ERR_WRONG_USAGE;
-    }
+    VQ_TRY(xform_read_anchor(L, table, "anchorx", transform.anchor.x));
+    VQ_TRY(xform_read_anchor(L, table, "anchory", transform.anchor.y));
     return transform;
 }
 
@@ -126,6 +122,14 @@ vqResult<vqMatrix> xform_checked_matrix(const std::array<double, 4>& elements) {
     if (a == 0 || d == 0)
         return ERR_WRONG_USAGE;
     return vqMatrix{a, b, c, d};
+}
+
+vqResult<bool> xform_read_anchor(vqState* L, int table, const char* key, double& anchor) {
+    const std::optional<double> value = rt_opt_number(L, table, key);
+    if (value && !(*value >= 0 && *value <= 1))
+        return ERR_WRONG_USAGE;
+    anchor = value.value_or(anchor);
+    return value.has_value();
 }
 
 uint8_t xform_clamp_level(double level) { return std::clamp(to_int32(level), 0, 255); }

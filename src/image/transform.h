@@ -66,6 +66,9 @@ vqResult<vqDrawOptions> xform_parse_options(vqState* L, int index, vqSize object
 // A matrix that a script gives. Neither `a` nor `d` may be 0.
 vqResult<vqMatrix> xform_checked_matrix(const std::array<double, 4>& elements);
 
+// Reads one coordinate of an anchor, from 0 to 1, and tells whether the table had it.
+vqResult<bool> xform_read_anchor(vqState* L, int table, const char* key, double& anchor);
+
 // A transparency, a tint or a mix, from 0 to 255.
 uint8_t xform_clamp_level(double level);
 

@@ -56,6 +56,9 @@ enum class vqObjectType : int32_t {
 
 constexpr int32_t OBJECT_TYPE_COUNT = 46;
 
+// Collision takes these besides, which carry the numbering on.
+enum vqMixedCollision : int32_t { BRUSH_VS_BOX = OBJECT_TYPE_COUNT, LAYER_VS_BOX, SPRITE_VS_BOX };
+
 // Empty for None and for a number that is no type.
 constexpr const char* object_type_name(vqObjectType type) {
     constexpr std::array<const char*, OBJECT_TYPE_COUNT> NAMES = {"",

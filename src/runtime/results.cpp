@@ -44,3 +44,12 @@ void rt_table_set_number(vqState* L, const char* key, double number) {
 void rt_table_set_int(vqState* L, const char* key, int32_t number) {
     rt_table_set_number(L, key, number);
 }
+
+void rt_table_set_numbers(vqState* L, const char* key, std::span<const double> list) {
+    vm_new_table(L);
+    for (int32_t index = 0; const double number : list) {
+        vm_push_number(L, number);
+        vm_raw_seti(L, -2, index++);
+    }
+    vm_set_field(L, -2, key);
+}

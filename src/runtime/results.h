@@ -1,6 +1,7 @@
 // Handing values to the script: as a command's one result, or as fields of a table.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "base/object_id.h"
@@ -22,3 +23,4 @@ void rt_table_set_id(vqState* L, const char* key, vqObjectId id);
 void rt_table_set_string(vqState* L, const char* key, std::string_view text);
 void rt_table_set_number(vqState* L, const char* key, double number);
 void rt_table_set_int(vqState* L, const char* key, int32_t number);
+void rt_table_set_numbers(vqState* L, const char* key, std::span<const double> list); // from 0

@@ -128,6 +128,13 @@ void damage_list_flush(vqDamageList& damage) {
         layers_redraw_clipped(area);
 }
 
+void layers_refresh_rects(vqDamageList damage) {
+    if (current_output.display->output_kind == vqObjectType::Display)
+        damage_list_flush(damage);
+    else
+        std::ranges::for_each(damage, layers_refresh_rect);
+}
+
 void sprite_instances_drop_clipregion(const vqClipRegion& region) {
     for (vqBGPic& bgpic : bgpic_list().all()) {
         vqRect freed;
@@ -140,4 +147,11 @@ void sprite_instances_drop_clipregion(const vqClipRegion& region) {
         if (vqDisplay* display = display_showing(bgpic))
             repaint_and_show(*display, freed);
     }
+}
+
+void layers_show_style_damage(vqDamageList damage) {
+    const auto holds = [](const auto& layer) { return layer->transition_hold; };
+    if (current_output.display->output_kind == vqObjectType::BGPic ||
+        std::ranges::none_of(current_output.target->layers, holds))
+        layers_refresh_rects(std::move(damage));
 }

@@ -38,6 +38,9 @@ using vqDamageList = std::vector<vqRect>;
 // Repaints the rectangles, those that overlap as one, and empties the list.
 void damage_list_flush(vqDamageList& damage);
 
+// The same or, while a picture is selected in layer mode, when that selection ends.
+void layers_refresh_rects(vqDamageList damage);
+
 vqError layers_enable(vqDisplay& display);
 
 // Renders every layer of the picture again at the display's scale.

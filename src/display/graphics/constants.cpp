@@ -54,9 +54,9 @@ constexpr vqConstantDef CONSTANTS[] = {
     {"FONT", vqObjectType::Font},
     {"FILE", vqObjectType::File},
     {"DIRECTORY", vqObjectType::Directory},
-    {"BRUSH_VS_BOX", 46},
-    {"LAYER_VS_BOX", 47},
-    {"SPRITE_VS_BOX", 48},
+    {"BRUSH_VS_BOX", BRUSH_VS_BOX},
+    {"LAYER_VS_BOX", LAYER_VS_BOX},
+    {"SPRITE_VS_BOX", SPRITE_VS_BOX},
 
     {"NOTRANSPARENCY", static_cast<uint32_t>(NO_TRANSPARENCY)},
     {"NONE", -1},

@@ -127,8 +127,7 @@ vqRect layer_move_to(vqLayer& layer, vqPoint position) {
         return before;
 
     const vqRect given = layer.base->given;
-    position = {position.x == USELAYERPOSITION ? given.x : position.x,
-                position.y == USELAYERPOSITION ? given.y : position.y};
+    position = layer_position_or(position, given.origin());
     const vqPoint anchor_offset = layer.anchor.offset_in(given.size());
     move_request(*layer.base, position, anchor_offset);
     if (layer.transformed != layer.base)
@@ -147,6 +146,13 @@ vqError layer_render_transformed(vqLayer& layer) {
     const bool scaled = layers_are_scaled(display) && current_output.target == display.bgpic;
     install(layer, request, scaled ? VQ_TRY(render_for_display(layer, *request)) : request);
     return VQ_OK;
+}
+
+vqError layer_rebuild(vqLayer& layer, vqObjectType type, vqObjectId id, vqDrawRequest& request,
+                      vqTransform transform) {
+    return request.draw(
+        type, id, transform,
+        {.purpose = vqDrawPurpose::Replace, .layer = &layer, .hidden = layer.hidden});
 }
 
 vqError layer_rescale(vqLayer& layer) {

@@ -25,6 +25,11 @@
 // As a coordinate of a layer: stay where you are.
 constexpr int32_t USELAYERPOSITION = 100000;
 
+constexpr vqPoint layer_position_or(vqPoint wanted, vqPoint current) {
+    return {wanted.x == USELAYERPOSITION ? current.x : wanted.x,
+            wanted.y == USELAYERPOSITION ? current.y : wanted.y};
+}
+
 constexpr int32_t LAYER_ON_TOP = -1;
 
 enum class vqDrawPurpose {
@@ -121,6 +126,7 @@ struct vqLayer : std::enable_shared_from_this<vqLayer> {
 };
 
 vqError layers_library_open(vqState* L);
+void layers_cleanup();
 
 // Called for each layer just before it leaves its picture.
 using vqLayerRemovalHook = void (*)(vqBGPic& bgpic, const vqLayer& layer);
@@ -165,6 +171,10 @@ vqRect layer_move_to(vqLayer& layer, vqPoint position);
 // Renders the layer through its transform and, under layer scaling, for the display too.
 vqError layer_render_transformed(vqLayer& layer);
 
+// Draws the layer anew from a request that is not its own, perhaps as another kind.
+vqError layer_rebuild(vqLayer& layer, vqObjectType type, vqObjectId id, vqDrawRequest& request,
+                      vqTransform transform);
+
 // Renders the display request alone.
 vqError layer_rescale(vqLayer& layer);
 
@@ -177,6 +187,9 @@ vqPicture layer_get_source_bitmap(const vqLayer& layer, const vqDrawRequest& req
 // The same, or the transition's images while there are some.
 vqPicture layer_get_shown_images(const vqLayer& layer, const vqDrawRequest& request);
 
+// Repaints what style changes have damaged, unless a transition has asked to be left undisturbed.
+void layers_show_style_damage(vqDamageList damage);
+
 // Repaints the layer's area, or notes it for the end of a selection.
 void layer_redraw_area(const vqLayer& layer);
 
@@ -188,6 +201,8 @@ vqError layers_check_command();
 // A position, unchecked, from a number or a name. Raises.
 int32_t layers_check_layer_arg(vqState* L, int index);
 
+vqResult<vqLayer*> layer_at(int32_t position);
+
 // The layer that a number or a name stands for.
 vqResult<vqLayer*> layers_iterate_arg(vqState* L, int index);
 
@@ -195,11 +210,11 @@ vqResult<vqLayer*> layers_iterate_arg(vqState* L, int index);
 vqResult<vqLayer*> layer_insert_object(int32_t position, vqObjectType type, vqObjectId id,
                                        vqPoint at, bool hidden);
 
-// Styles (style.cpp).
+// Anim layers (frames.cpp).
+
+// The index of a script's frame number, which may be 0 for the next frame or -1 for the last.
+vqResult<int32_t> layer_choose_frame(int32_t frame, int32_t current_index, int32_t frame_count);
 
 // Gives an anim layer another frame (from 1; 0 is the next, -1 the last) and position, of which a
 // coordinate may be USELAYERPOSITION. Nothing is repainted: the result is the area that changed.
 vqResult<vqRect> layer_set_frame(vqLayer& layer, vqPoint position, int32_t frame);
-
-// Repaints what style changes have damaged, unless a transition has asked to be left undisturbed.
-void layers_show_style_damage(vqDamageList damage);

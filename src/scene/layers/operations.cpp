@@ -26,12 +26,6 @@ vqResult<int32_t> read_position(vqState* L, int index) {
     return error_with_text(ERR_LAYER_NAME_NOT_FOUND, name);
 }
 
-vqResult<vqLayer*> layer_at(int32_t position) {
-    if (vqLayer* layer = layers_get_by_position(*current_output.target, position))
-        return layer;
-    return ERR_LAYER_RANGE;
-}
-
 int32_t layer_count() { return static_cast<int32_t>(current_output.target->layers.size()); }
 
 void set_hidden(vqLayer& layer, bool hidden, vqPoint position) {
@@ -64,6 +58,12 @@ void dump_layer(int32_t position, const vqLayer& layer, const vqDrawRequest& req
 }
 
 } // namespace
+
+vqResult<vqLayer*> layer_at(int32_t position) {
+    if (vqLayer* layer = layers_get_by_position(*current_output.target, position))
+        return layer;
+    return ERR_LAYER_RANGE;
+}
 
 vqError layers_check_command() {
     const vqDisplay& display = *current_output.display;

@@ -25,6 +25,10 @@ struct vqLineBreaks {
     std::vector<int32_t> tab_order; // for each tab the index of its stop, or TAB_NEW_LINE
 };
 
+constexpr bool is_text_type(vqObjectType type) {
+    return type == vqObjectType::TextOut || type == vqObjectType::Print;
+}
+
 struct vqTextRequest : vqDrawRequest {
     vqTextStyle style;
     std::string text;      // with its format tags

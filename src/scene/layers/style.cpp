@@ -1,0 +1,286 @@
+// Changing how a layer looks after it was drawn, and reading that back.
+//
+// A style table costs what it touches: a repaint, a move, a new rendering of the transform or, for
+// a key of the layer's own kind, drawing the layer anew.
+#include "display/display.h"
+#include "image/output.h"
+#include "runtime/command.h"
+#include "scene/layers/commands.h"
+#include "scene/layers/style_keys.h"
+#include "scene/text/request.h"
+
+namespace {
+
+// What the keys that every layer has ask for.
+struct Changes {
+    vqTransform transform;
+    bool transformed = false;
+    std::optional<vqPoint> position;
+    bool clipped = false;
+    bool recoloured = false;
+};
+
+// A wanted side and a factor exclude each other: the one given last resets the other.
+struct Side {
+    const char* scale_key;
+    const char* size_key;
+    double& scale;
+    int32_t& size;
+};
+
+vqResult<bool> read_scale_and_rotation(vqState* L, int table, vqTransform& transform) {
+    const Side sides[] = {{"scalex", "width", transform.scale.x, transform.size.width},
+                          {"scaley", "height", transform.scale.y, transform.size.height}};
+    bool changed = false;
+    for (const Side& side : sides) {
+        if (const auto scale = rt_opt_number(L, table, side.scale_key);
+            scale && *scale != side.scale) {
+            side.scale = *scale;
+            side.size = 0;
+            changed = true;
+        }
+    }
+    for (const Side& side : sides) {
+        if (const auto size =
+                rt_opt_number_or_percent(L, table, side.size_key, 0, vqPercentRange::Unlimited)) {
+            side.scale = size->relative ? size->value : 1;
+            side.size = size->relative ? 0 : to_int32(size->value);
+            changed = true;
+        }
+    }
+    if (const auto angle = rt_opt_int(L, table, "rotate"); angle && *angle != transform.rotation) {
+        transform.rotation = *angle % 360;
+        changed = true;
+    }
+    for (const Side& side : sides)
+        if (side.size < 0 || side.scale == 0)
+            return ERR_SIZE_NOT_POSITIVE;
+    if (changed)
+        transform.given_matrix.reset();
+    return changed;
+}
+
+// Whether it has changed.
+vqResult<bool> read_transform(vqState* L, int table, vqTransform& transform) {
+    const auto elements = rt_opt_matrix(L, table, "transform");
+    if (!elements)
+        return read_scale_and_rotation(L, table, transform);
+    transform = {.given_matrix = VQ_TRY(xform_checked_matrix(*elements)),
+                 .smooth = transform.smooth,
+                 .anchor = transform.anchor};
+    return true;
+}
+
+// A new anchor keeps the given point where it is, so the object shifts around it.
+vqResult<std::optional<vqPoint>> read_position(vqState* L, int table, vqPoint given,
+                                               vqAnchor& anchor) {
+    const bool anchored_x = VQ_TRY(xform_read_anchor(L, table, "anchorx", anchor.x));
+    const bool anchored_y = VQ_TRY(xform_read_anchor(L, table, "anchory", anchor.y));
+    const std::optional<int32_t> x = rt_opt_int(L, table, "x");
+    const std::optional<int32_t> y = rt_opt_int(L, table, "y");
+    if (!anchored_x && !anchored_y && !x && !y)
+        return std::nullopt;
+    return vqPoint{x.value_or(anchored_x ? given.x : USELAYERPOSITION),
+                   y.value_or(anchored_y ? given.y : USELAYERPOSITION)};
+}
+
+// Whether it differs.
+bool read_level(vqState* L, int table, const char* key, uint8_t& level) {
+    const auto amount = rt_opt_number_or_percent(L, table, key, 255, vqPercentRange::UpTo100);
+    if (!amount || to_int32(amount->value) == level)
+        return false;
+    level = xform_clamp_level(amount->value);
+    return true;
+}
+
+// Whether the layer needs a repaint.
+bool read_colouring(vqState* L, int table, vqLayer& layer) {
+    bool changed = read_level(L, table, "transparency", layer.transparency);
+    changed |= read_level(L, table, "tint", layer.tint);
+    if (const auto colour = rt_opt_uint(L, table, "tintcolor"))
+        changed |= std::exchange(layer.tint_colour, *colour) != *colour;
+    const std::optional<bool> hidden = rt_opt_bool(L, table, "hidden");
+    layer.hidden = hidden.value_or(layer.hidden);
+    return changed || hidden.has_value();
+}
+
+// Whether anything was said of it.
+vqResult<bool> read_clipping(vqState* L, int table, vqLayer& layer) {
+    const std::optional<vqObjectId> id = rt_opt_object_id(L, table, "clipregion");
+    if (id == NO_CLIP_REGION)
+        layer.base->clip = layer.transformed->clip = layer.display->clip = nullptr;
+    else if (id)
+        layer.base->clip = VQ_TRY(clipregion_find(*id));
+    const std::optional<bool> fixed = rt_opt_bool(L, table, "nocliptransform");
+    layer.no_clip_transform = fixed.value_or(layer.no_clip_transform);
+    return id.has_value() || fixed.has_value();
+}
+
+// What needs no rendering goes straight into the layer, unless a key is refused.
+vqResult<Changes> read_common_keys(vqState* L, int table, vqLayer& layer,
+                                   const vqRedrawing& redrawing) {
+    Changes changes = {layer.transform};
+    changes.transformed = VQ_TRY(read_transform(L, table, changes.transform));
+    const vqPoint given = (redrawing.request ? redrawing.request : layer.base)->given.origin();
+    changes.position = VQ_TRY(read_position(L, table, given, changes.transform.anchor));
+    if (changes.position && redrawing.cursor)
+        return ERR_WRONG_USAGE;
+    changes.transform.smooth =
+        rt_opt_bool(L, table, "smoothscale").value_or(layer.transform.smooth);
+
+    vqLayer changed = layer;
+    changes.recoloured = read_colouring(L, table, changed);
+    changes.clipped = VQ_TRY(read_clipping(L, table, changed));
+    changed.anchor = changed.transform.anchor = changes.transform.anchor;
+    layer = std::move(changed);
+    return changes;
+}
+
+vqError rebuild(vqLayer& layer, const vqRedrawing& redrawing, const Changes& changes) {
+    if (!redrawing.request)
+        return VQ_OK;
+    vqRect& given = redrawing.request->given;
+    if (redrawing.cursor) {
+        VQ_TRY(text_check_cursor(*redrawing.cursor));
+        given.x = AT_CURSOR;
+    } else if (changes.position) {
+        given = rect_at(layer_position_or(*changes.position, given.origin()), given.size());
+    }
+    return layer_rebuild(layer, redrawing.type, redrawing.id, *redrawing.request,
+                         changes.transform);
+}
+
+vqError adjust(vqLayer& layer, const Changes& changes) {
+    const vqSize size = layer.base->given.size();
+    if (changes.position)
+        layer_move_to(layer, gfx_resolve_position(*changes.position, size, layer.anchor));
+
+    // A request of its own has its own transformed copy of the clip region.
+    const bool stale_clip = changes.clipped && layer.base->clip && layer.display != layer.base;
+    if (!changes.transformed && !stale_clip)
+        return VQ_OK;
+    layer.transform = changes.transform;
+    xform_update_for_size(layer.transform, size);
+    return layer_render_transformed(layer);
+}
+
+vqError layer_apply_style(vqState* L, vqLayer& layer, int table) {
+    vm_check_table(L, table);
+    const vqRedrawing redrawing = VQ_TRY(layer_read_kind_keys(L, table, layer));
+    const Changes changes = VQ_TRY(read_common_keys(L, table, layer, redrawing));
+    const bool adjusts = changes.position || changes.transformed || changes.clipped;
+    if (redrawing.changed || !(adjusts || changes.recoloured))
+        return rebuild(layer, redrawing, changes);
+    return adjust(layer, changes);
+}
+
+// The pairs of a layer and a table from `first` to the top of the stack. A layer that does not
+// exist is passed over.
+vqError layers_set_style_args(vqState* L, int first) {
+    VQ_TRY(layers_check_command());
+    vqDamageList damage;
+    vqError error = VQ_OK;
+    for (int index = first, last = vm_get_top(L); index < last && error == VQ_OK; index += 2) {
+        const vqResult<vqLayer*> found = layers_iterate_arg(L, index);
+        if (!found)
+            continue;
+        // Reading the table can run a script's metamethods, which may remove the layer.
+        const std::shared_ptr<vqLayer> layer = (*found)->shared_from_this();
+        damage.push_back(layer->display->screen);
+        error = layer_apply_style(L, *layer, index + 1);
+        damage.push_back(layer->display->screen);
+    }
+    current_output.target->layers_changed = true;
+    layers_show_style_damage(std::move(damage));
+    objects_collect_garbage();
+    return error;
+}
+
+// Pushes the layer argument and a style table with the further arguments under these keys.
+void push_shorthand(vqState* L, int first_arg, std::initializer_list<const char*> keys) {
+    const int count = vm_get_top(L);
+    vm_push_value(L, 1);
+    vm_new_table(L);
+    for (int index = first_arg; const char* key : keys) {
+        if (index > count)
+            break;
+        vm_push_value(L, index++);
+        vm_set_field(L, -2, key);
+    }
+}
+
+int shorthand(vqState* L, int required, std::initializer_list<const char*> keys) {
+    const int count = rt_check_arg_count(L, 1 + required, 1 + static_cast<int>(keys.size()));
+    push_shorthand(L, 2, keys);
+    return layers_set_style_args(L, count + 1);
+}
+
+void write_common_keys(vqState* L, const vqLayer& layer) {
+    const vqTransform& transform = layer.transform;
+    const auto [a, b, c, d] = transform.given_matrix.value_or(vqMatrix{});
+    const std::pair<const char*, double> geometry[] = {
+        {"x", layer.base->given.x},      {"y", layer.base->given.y},
+        {"width", transform.size.width}, {"height", transform.size.height},
+        {"rotate", transform.rotation},  {"scalex", transform.scale.x},
+        {"scaley", transform.scale.y},   {"anchorx", layer.anchor.x},
+        {"anchory", layer.anchor.y},     {"smoothscale", transform.smooth},
+    };
+    for (const auto& [key, value] : geometry)
+        rt_table_set_number(L, key, value);
+    rt_table_set_numbers(L, "transform", std::array{a, b, c, d});
+    rt_table_set_int(L, "transparency", layer.transparency);
+    rt_table_set_int(L, "tint", layer.tint);
+    rt_table_set_int(L, "tintcolor", layer.tint_colour);
+    rt_table_set_int(L, "hidden", layer.hidden);
+    rt_table_set_id(L, "clipregion", clipregion_id(layer.base->clip));
+    rt_table_set_string(L, "group", "");
+    rt_table_set_string(L, "name", layer.name);
+}
+
+} // namespace
+
+// SetLayerStyle(layer, table[, layer, table ...])
+int cmd_set_layer_style(vqState* L) {
+    rt_check_arg_count(L, 2, ANY_ARG_COUNT);
+    return layers_set_style_args(L, 1);
+}
+
+// GetLayerStyle(layer)
+int cmd_get_layer_style(vqState* L) {
+    rt_check_arg_count(L, 1, 1);
+    const int32_t position = layers_check_layer_arg(L, 1);
+    VQ_TRY(output_check_no_plane_selected());
+    const vqLayer& layer = *VQ_TRY(layer_at(position));
+    vm_new_table(L);
+    layer_write_kind_keys(L, layer);
+    write_common_keys(L, layer);
+    return 1;
+}
+
+// SetLayerAnchor(layer, x, y)
+int cmd_set_layer_anchor(vqState* L) { return shorthand(L, 2, {"anchorx", "anchory"}); }
+
+// RotateLayer(layer, angle[, smooth])
+int cmd_rotate_layer(vqState* L) { return shorthand(L, 1, {"rotate", "smoothscale"}); }
+
+// ScaleLayer(layer, width, height[, smooth])
+int cmd_scale_layer(vqState* L) { return shorthand(L, 2, {"width", "height", "smoothscale"}); }
+
+// SetLayerTint(layer, colour, level)
+int cmd_set_layer_tint(vqState* L) { return shorthand(L, 2, {"tintcolor", "tint"}); }
+
+// SetLayerTransparency(layer, level)
+int cmd_set_layer_transparency(vqState* L) { return shorthand(L, 1, {"transparency"}); }
+
+// TransformLayer(layer, a, b, c, d[, smooth])
+int cmd_transform_layer(vqState* L) {
+    const int count = rt_check_arg_count(L, 5, 6);
+    push_shorthand(L, 6, {"smoothscale"});
+    vm_new_table(L);
+    for (int element = 0; element < 4; ++element) {
+        vm_push_value(L, 2 + element);
+        vm_raw_seti(L, -2, element);
+    }
+    vm_set_field(L, -2, "transform");
+    return layers_set_style_args(L, count + 1);
+}
