@@ -1,10 +1,11 @@
 # A thin front for CMake. PRESET=sanitize builds and tests with ASan and UBSan.
 PRESET ?= release
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 BUILD = build/$(PRESET)
 SOURCES = $(shell find $(wildcard src tools tests bench fuzz) -name '*.cpp' -o -name '*.h')
 
-.PHONY: all packages run test test-threads format check-format clean
+.PHONY: all packages run install test test-threads format check-format clean
 
 all: packages
 	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
@@ -15,6 +16,9 @@ packages:
 
 run: all
 	$(BUILD)/VelquorinPlayer $(if $(APPLET),"$(APPLET)") $(OPTIONS)
+
+install: all
+	cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 test: all
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure $(if $(TESTS),-R '$(TESTS)')
@@ -30,6 +34,7 @@ format: packages
 
 check-format: packages
 	@clang-format --dry-run --Werror $(SOURCES)
+	@tools/check-includes
 
 clean:
 	rm -rf build

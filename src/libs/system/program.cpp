@@ -1,4 +1,5 @@
 // The program's own affairs: how it was started, its errors, its debug output and its catalog.
+#include "base/version.h"
 #include "libs/system/commands.h"
 #include "platform/catalog.h"
 #include "platform/debug.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr std::string_view VERSION = "4.5";
+constexpr std::string_view VERSION = VQ_VERSION;
 constexpr std::string_view VERSION_DATE = "02.01.10";
 
 } // namespace
