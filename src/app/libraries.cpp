@@ -15,6 +15,7 @@
 #include "runtime/options.h"
 #include "scene/layers/layer.h"
 #include "sound/library.h"
+#include "transition/library.h"
 #include "vm/embedder.h"
 
 void app_connect_callbacks() {
@@ -63,7 +64,7 @@ vqError app_open_libraries(vqState* L) {
 
     VQ_TRY(bgpic_library_open(L));
 
-    // TODO: open the transitionfx library.
+    transitionfx_library_open(L);
 
     // TODO: open the sprite library.
 

@@ -114,10 +114,6 @@ vqBGPic* asyncdraw_query_any() {
     return nullptr;
 }
 
-void asyncdraw_broadcast_replaced(vqLayer& old_layer, vqLayer& new_layer) {
-    for_each_draw([&](vqAsyncDraw& draw) { draw.layer_replaced(old_layer, new_layer); });
-}
-
 void asyncdraw_broadcast_changed(vqLayer& layer) {
     for_each_draw([&](vqAsyncDraw& draw) { draw.layer_changed(layer); });
 }

@@ -45,9 +45,8 @@ public:
     virtual vqLayer* layer() const { return nullptr; }
     virtual vqBGPic* incoming_bgpic() const { return nullptr; }
 
-    // Every object hears of every layer. `old_layer` still exists during the call.
-    virtual void layer_replaced(vqLayer& /*old_layer*/, vqLayer& /*new_layer*/) {}
-    virtual void layer_changed(vqLayer& /*layer*/) {} // its geometry or its pictures
+    // Every object hears of every layer that has been rendered again or rebuilt as another kind.
+    virtual void layer_changed(vqLayer& /*layer*/) {}
 
     vqDisplay* display = nullptr; // the one that was current at registration
     bool finished = false;
@@ -62,7 +61,6 @@ bool asyncdraw_uses_object(const vqLayer& layer);
 // The background picture that an asynchronous transition is bringing in, if one is.
 vqBGPic* asyncdraw_query_any();
 
-void asyncdraw_broadcast_replaced(vqLayer& old_layer, vqLayer& new_layer);
 void asyncdraw_broadcast_changed(vqLayer& layer);
 
 // Cancels those of every display.

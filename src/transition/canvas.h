@@ -13,10 +13,13 @@
 #include "display/blit/blit.h"
 
 struct vqBGPic;
+struct vqDisplay;
 struct vqLayer;
 
 // What the driver has prepared for a transition.
 struct vqStage {
+    vqDisplay* display = nullptr;
+    std::shared_ptr<vqBGPic> scene; // the output target when the transition began
     vqPicture image;
     vqSize size;      // of the image, which is absent when an effect moves the layer itself
     vqPoint position; // on the output target
@@ -109,6 +112,9 @@ public:
     // Gives the same picture to a layer that has been rendered anew.
     void reattach_layer_picture();
 
+    // Lets the layer show its own picture again.
+    void detach_layer_picture();
+
     // Fills what has been revealed so far from the image as it is now.
     void renew_revealed();
 
@@ -123,6 +129,7 @@ private:
 
     void draw_direct(vqPictureRef source, vqBlitArea area);
     void draw_into_layer(vqPictureRef source, vqBlitArea area, Merge merge);
+    void make_opaque(vqRect rect);
     vqBitmap& composition();
 
     const vqStage& stage_;

@@ -54,7 +54,7 @@ constexpr vqEffectFamily FAMILIES[] = {
     {FX_SUN, FX_SUN, tfx_make_sun, COMPOSED},
     {FX_CLOCKWIPE, FX_CLOCKWIPE, tfx_make_clock_wipe, COMPOSED},
     {FX_CROSSFADE, FX_CROSSFADE, tfx_make_crossfade, COMPOSED | EFFECT_FADES},
-    {FX_FADE, FX_BLEND, tfx_make_fade, DEFORMING | EFFECT_FADES},
+    {FX_FADE, FX_BLEND, tfx_make_fade, DEFORMING | EFFECT_FADES | EFFECT_RANDOM_COLOUR},
     {FX_WATER1, FX_WATER4, tfx_make_water, COMPOSED | EFFECT_FADES},
     {FX_STRUDEL, FX_STRUDEL, tfx_make_strudel, COMPOSED | EFFECT_FADES},
 };

@@ -17,6 +17,8 @@ enum vqEffectTrait : unsigned {
     EFFECT_SEEKS = 1 << 5,
     // Moves the layer itself, so it never plays in layer mode.
     EFFECT_MOVES_LAYER = 1 << 6,
+    // RANDOMPARAMETER stands for a random colour, which lasts for the whole transition.
+    EFFECT_RANDOM_COLOUR = 1 << 7,
 };
 
 struct vqEffectFamily {

@@ -151,8 +151,10 @@ vqResult<vqLayer*> layer_create(vqObjectType type, std::shared_ptr<vqImageObject
 // Returns the area that it covered, for the caller to repaint.
 vqRect layer_remove(vqLayer& layer);
 
-// Removes the `level`-th layer from the top that was made of this type and identifier, if there is
-// one, and returns its area.
+// The `level`-th layer from the top that was made of this type and identifier, or null.
+vqLayer* layer_find_by_id(vqObjectType type, vqObjectId id, int32_t level);
+
+// Removes that layer, if there is one, and returns its area.
 vqResult<vqRect> layer_remove_by_id(vqObjectType type, vqObjectId id, int32_t level);
 
 // An empty name removes the layer's name.

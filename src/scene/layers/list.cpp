@@ -130,7 +130,7 @@ vqResult<vqLayer*> layer_create(vqObjectType type, std::shared_ptr<vqImageObject
 
     if (replaces) {
         *order.layer = std::move(*layer);
-        asyncdraw_broadcast_replaced(*order.layer, *order.layer);
+        asyncdraw_broadcast_changed(*order.layer);
         return order.layer;
     }
     const bool placed = insert(target, layer, order);
@@ -153,17 +153,22 @@ vqRect layer_remove(vqLayer& layer) {
     return area;
 }
 
+vqLayer* layer_find_by_id(vqObjectType type, vqObjectId id, int32_t level) {
+    for (const auto& layer : std::views::reverse(current_output.target->layers))
+        if (layer->type == type && layer->creation_id == id && --level == 0)
+            return layer.get();
+    return nullptr;
+}
+
 vqResult<vqRect> layer_remove_by_id(vqObjectType type, vqObjectId id, int32_t level) {
     VQ_TRY(layers_check_command());
     current_output.target->layers_changed = true;
-    for (const auto& layer : std::views::reverse(current_output.target->layers)) {
-        if (layer->type != type || layer->creation_id != id || --level != 0)
-            continue;
-        if (asyncdraw_uses_object(*layer))
-            return ERR_LAYER_IN_USE;
-        return layer_remove(*layer);
-    }
-    return vqRect{};
+    vqLayer* layer = layer_find_by_id(type, id, level);
+    if (!layer)
+        return vqRect{};
+    if (asyncdraw_uses_object(*layer))
+        return ERR_LAYER_IN_USE;
+    return layer_remove(*layer);
 }
 
 vqError layer_set_name(vqLayer& layer, std::string_view name) {

@@ -1,0 +1,207 @@
+#include "transition/stage.h"
+
+#include <ranges>
+
+#include "base/scope.h"
+#include "display/async_draw.h"
+#include "display/bitmap/transform.h"
+#include "display/blit/primitives.h"
+#include "display/display.h"
+#include "image/brush.h"
+#include "image/renderer.h"
+
+namespace {
+
+// A picture that has both planes is drawn through its mask.
+vqPicture with_one_plane(vqPicture picture) {
+    if (picture.mask)
+        picture.alpha = nullptr;
+    return picture;
+}
+
+void set_image(vqStage& stage, const vqPicture& picture) {
+    stage.image = with_one_plane(picture);
+    stage.size = picture.size();
+}
+
+vqError take_top_layer(vqStage& stage) {
+    stage.layer = stage.scene->layers.back();
+    return VQ_OK;
+}
+
+bool is_opaque(const vqBGPic& bgpic) {
+    return bgpic.transparent_colour == NO_TRANSPARENCY && !bgpic.current.picture.alpha;
+}
+
+vqError switch_bgpic(const vqFXRequest& request, vqStage& stage) {
+    if (!is_opaque(*VQ_TRY(bgpic_find(request.id))) || !is_opaque(*stage.scene))
+        return ERR_WRONG_USAGE;
+    stage.scene = nullptr; // the picture that leaves may be freed by the switch
+    const vqSceneChange change =
+        VQ_TRY(bgpic_display_for_transition(request.id, request.window_position));
+    stage.is_bgpic = true;
+    stage.position = request.position;
+    stage.old_picture = change.before;
+    set_image(stage, {change.after});
+    for (const auto& buffer : {stage.display->buffer, stage.display->composite})
+        gfx_blt_bitmap(*change.before, buffer.get(), blit_whole(stage.size));
+    return VQ_OK;
+}
+
+vqError find_brush(const vqFXRequest& request, vqStage& stage, vqImageLock& lock) {
+    const vqBrush& brush = *VQ_TRY(brush_find(request.id));
+    lock = vqImageLock(brush_share(brush));
+    if (stage.display->layers_on) {
+        VQ_TRY(gfx_draw_object({.id = request.id,
+                                .position = request.position,
+                                .order = {.hidden = true, .quiet = true}}));
+        return take_top_layer(stage);
+    }
+    stage.position = gfx_resolve_position(request.position, brush.size);
+    set_image(stage, brush.picture);
+    return VQ_OK;
+}
+
+vqError find_bgpic_part(const vqFXRequest& request, vqStage& stage, vqImageLock& lock) {
+    lock = vqImageLock(bgpic_list().share(*VQ_TRY(bgpic_find(request.id))));
+    const vqObjectDrawing drawing = {.type = vqObjectType::BGPicPart,
+                                     .id = request.id,
+                                     .part = request.part,
+                                     .position = request.position,
+                                     .with_layers = request.with_layers,
+                                     .order = {.quiet = true}};
+    if (stage.display->layers_on) {
+        VQ_TRY(gfx_draw_object(drawing));
+        return take_top_layer(stage);
+    }
+    set_image(stage, {VQ_TRY(gfx_take_bgpic_part(drawing))});
+    stage.position = gfx_resolve_position(request.position, request.part.size());
+    return VQ_OK;
+}
+
+vqError find_layer(const vqFXRequest& request, vqStage& stage) {
+    if (!stage.display->layers_on)
+        return ERR_LAYERS_REQUIRED;
+    vqLayer* layer = layers_get_by_position(*stage.scene, request.id.number);
+    if (!layer)
+        return ERR_LAYER_RANGE;
+    if (asyncdraw_uses_object(*layer))
+        return ERR_LAYER_HAS_ASYNC_DRAW;
+    stage.layer = layer->shared_from_this();
+    return VQ_OK;
+}
+
+// Hidden layers count too.
+bool is_overlapped(const vqBGPic& scene, const vqLayer& layer) {
+    for (const auto& above : std::views::reverse(scene.layers)) {
+        if (above.get() == &layer)
+            break;
+        if (!rect_intersect(above->display->screen, layer.display->screen).empty())
+            return true;
+    }
+    return false;
+}
+
+bool needs_layer_mode(const vqFXRequest& request, const vqEffectFamily& family,
+                      const vqStage& stage) {
+    const vqLayer& layer = *stage.layer;
+    return request.force_layer_mode || request.async || stage.emulated_bgpic ||
+           layer.transparency != 0 || layer.tint != 0 || layer.display->clip ||
+           stage.display->auto_scaling() ||
+           (stage.reverse && family.has(EFFECT_OWN_TRANSPARENCY)) ||
+           is_overlapped(*stage.scene, layer);
+}
+
+vqError begin_emulation(vqStage& stage) {
+    vqDisplay& display = *stage.display;
+    stage.scene->layers_changed = false;
+    if (display.layer_scaling() && display.scale_size != stage.emulated_bgpic->current.size)
+        return bgpic_scale_to_display(display, *stage.emulated_bgpic, false);
+    return VQ_OK;
+}
+
+// What the display shows where the image goes, without sprites; black where that is off it.
+std::shared_ptr<vqBitmap> tfx_grab_scene(const vqStage& stage, bool with_layer) {
+    vqDisplay& display = *stage.display;
+    const vqRect place = rect_at(stage.position, stage.size);
+    const vqRect visible = rect_intersect(place, rect_of(display.bgpic->current.size));
+    if (visible.empty())
+        return gfx_bitmap_new(stage.size);
+
+    std::optional<vqOverride<bool>> hidden;
+    if (stage.layer)
+        hidden.emplace(stage.layer->hidden, !with_layer);
+    vqBitmap scene(display.bgpic->current.size);
+    layers_redraw_rect(display, *display.bgpic, scene, visible, REDRAW_NO_SPRITES);
+    return image_copy_region(scene, place).bitmap;
+}
+
+} // namespace
+
+vqError tfx_find_subject(const vqFXRequest& request, vqStage& stage, vqImageLock& lock) {
+    stage.display = current_output.display;
+    stage.scene = bgpic_list().share(*current_output.target);
+    stage.emulated_bgpic = request.emulated_bgpic;
+    stage.reverse = request.reverse();
+    switch (request.kind) {
+    case vqObjectType::BGPic:
+        return switch_bgpic(request, stage);
+    case vqObjectType::Brush:
+        return find_brush(request, stage, lock);
+    case vqObjectType::TextObject:
+        // TODO: text objects.
+        return ERR_WRONG_USAGE;
+    case vqObjectType::BGPicPart:
+        return find_bgpic_part(request, stage, lock);
+    default:
+        return find_layer(request, stage);
+    }
+}
+
+vqError tfx_prepare_layer(const vqFXRequest& request, const vqEffectFamily& family,
+                          vqStage& stage) {
+    const vqLayer& layer = *stage.layer;
+    if (stage.emulated_bgpic)
+        VQ_TRY(begin_emulation(stage));
+
+    if (family.has(EFFECT_MOVES_LAYER)) {
+        if (stage.emulated_bgpic)
+            stage.image = VQ_TRY(tfx_layer_image(layer));
+        stage.position = layer.transformed->given.origin();
+        stage.size = layer.transformed->screen.size();
+        return VQ_OK;
+    }
+
+    stage.layer_mode = needs_layer_mode(request, family, stage);
+    stage.position = layer.display->screen.origin();
+    stage.size = layer.display->screen.size();
+    if (stage.layer_mode || !stage.reverse)
+        stage.image = VQ_TRY(tfx_layer_image(layer));
+    else if (stage.size.empty())
+        return ERR_WRONG_USAGE;
+    else
+        stage.image = {tfx_grab_scene(stage, false)};
+    return VQ_OK;
+}
+
+void tfx_prepare_pictures(const vqEffectFamily& family, vqStage& stage) {
+    if (stage.is_bgpic)
+        return;
+    if (!stage.layer_mode && stage.image.has_transparency() &&
+        !family.has(EFFECT_OWN_TRANSPARENCY)) {
+        const std::shared_ptr<vqBitmap> flat = tfx_grab_scene(stage, false);
+        SafeBlt(stage.image, flat.get(), blit_whole(stage.size), stage.size, BLIT_DIRECT);
+        stage.image = {flat};
+    }
+    if (family.has(stage.layer_mode ? EFFECT_OLD_IN_LAYER : EFFECT_OLD_DIRECT))
+        stage.old_picture = tfx_grab_scene(stage, stage.reverse);
+}
+
+vqResult<vqPicture> tfx_layer_image(const vqLayer& layer) {
+    const vqDrawRequest& request = *layer.display;
+    const vqPicture picture = with_one_plane(layer_get_source_bitmap(layer, request));
+    const vqRect part = rect_at(request.part, request.screen.size());
+    if (!picture.bitmap || part.empty())
+        return ERR_WRONG_USAGE;
+    return part == rect_of(picture.size()) ? picture : image_copy_region(picture, part);
+}
