@@ -14,6 +14,7 @@
 #include "runtime/option_table.h"
 #include "runtime/options.h"
 #include "scene/layers/layer.h"
+#include "scene/text/library.h"
 #include "sound/library.h"
 #include "transition/library.h"
 #include "vm/embedder.h"
@@ -52,7 +53,7 @@ vqError app_open_libraries(vqState* L) {
 
     VQ_TRY(layers_library_open(L));
 
-    // TODO: open the text library.
+    VQ_TRY(text_library_open(L));
 
     // TODO: open the anim library.
 
@@ -88,7 +89,7 @@ void app_free_libraries() {
 
     sys_free_all();
 
-    // TODO: free the text objects and fonts.
+    text_free_all();
 
     // TODO: free the anims.
 

@@ -6,6 +6,7 @@
 #include "display/screen.h"
 #include "image/bgpic.h"
 #include "runtime/command.h"
+#include "scene/text/style.h"
 
 namespace {
 
@@ -126,7 +127,6 @@ int display_attribute(vqState* L, vqObjectId id, vqAttribute attribute) {
     case ATTROUTPUTDEVICE:
         return return_output_device(L, display);
     default:
-        // TODO: answer ATTRFONTASCENDER to ATTRFONTAA for the current font.
-        return ERR_UNKNOWN_ATTRIBUTE;
+        return font_attribute(L, *text_get_style().font, attribute);
     }
 }

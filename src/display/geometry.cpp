@@ -110,6 +110,8 @@ int32_t gfx_resolve_y(int32_t y, int32_t height, int32_t reference, double ancho
     return resolve(VERTICAL, y, height, area.height, area.y + to_int32(anchor * height));
 }
 
+bool gfx_is_special_x(int32_t x) { return resolve(HORIZONTAL, x, 0, 0, 0) != x; }
+
 vqPoint gfx_resolve_position(vqPoint position, vqSize object, vqAnchor anchor) {
     return gfx_resolve_position_in({}, position, object, anchor);
 }

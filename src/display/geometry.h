@@ -66,6 +66,9 @@ vqRect gfx_output_area();
 int32_t gfx_resolve_x(int32_t x, int32_t width, int32_t reference = 0, double anchor = 0);
 int32_t gfx_resolve_y(int32_t y, int32_t height, int32_t reference = 0, double anchor = 0);
 
+// Whether gfx_resolve_x would take it for a special position.
+bool gfx_is_special_x(int32_t x);
+
 // Both coordinates, against the output target.
 vqPoint gfx_resolve_position(vqPoint position, vqSize object, vqAnchor anchor = {});
 

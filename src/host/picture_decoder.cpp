@@ -1,28 +1,23 @@
 #include "host/picture_decoder.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <array>
 #include <memory>
 
 #include "base/memory.h"
+#include "host/shared_library.h"
 
 namespace {
 
 using Format = vqHostPictureFormat;
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
-template <typename Function>
-Function* find_function(void* library, const char* name) {
-    return library ? reinterpret_cast<Function*>(dlsym(library, name)) : nullptr;
-}
-
 void* open_image_library() {
-    void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+    void* library = host_open_library("libSDL2_image-2.0.so.0");
     // libtiff would otherwise comment on files on standard error.
     for (const char* name : {"TIFFSetWarningHandler", "TIFFSetErrorHandler"})
-        if (auto* set_handler = find_function<void*(void*)>(library, name))
+        if (auto* set_handler = host_find_function<void*(void*)>(library, name))
             set_handler(nullptr);
     return library;
 }
@@ -56,7 +51,7 @@ const char* loader_name(Format format) {
 SurfacePtr load_surface(vqByteView file, Format format) {
     static void* const library = open_image_library();
     SurfacePtr surface(nullptr, SDL_FreeSurface);
-    auto* load = find_function<SDL_Surface*(SDL_RWops*)>(library, loader_name(format));
+    auto* load = host_find_function<SDL_Surface*(SDL_RWops*)>(library, loader_name(format));
     if (!load || !mem_fits(std::ssize(file)))
         return surface;
     if (SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()))) {

@@ -8,6 +8,7 @@
 #include "image/loading.h"
 #include "runtime/command.h"
 #include "scene/layers/layer.h"
+#include "scene/text/text_object.h"
 
 namespace {
 
@@ -111,7 +112,8 @@ vqResult<Original> find_original(vqObjectType type, vqObjectId id, [[maybe_unuse
     case vqObjectType::Layer:
         return layer_original(id.number);
     // TODO: frames of anims and sprites.
-    // TODO: text objects.
+    case vqObjectType::TextObject:
+        return Original{VQ_TRY(textobj_find(id))->picture};
     default:
         return ERR_WRONG_USAGE;
     }

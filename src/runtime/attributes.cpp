@@ -32,10 +32,6 @@ const vqConstantDef CONSTANTS[] = {
 
 // TODO: no library answers for sprites yet.
 
-// TODO: no library answers for text objects yet.
-
-// TODO: no library answers for fonts yet.
-
 // TODO: no library answers for event handlers yet.
 
 // TODO: no library answers for intervals and timeouts yet.

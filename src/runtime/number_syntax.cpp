@@ -9,11 +9,11 @@
 namespace {
 
 // The digits at the start of `text`, which may be none.
-vqParsedNumber parse_digits(std::string_view text, int base) {
+vqParsedNumber parse_digits(std::string_view text, int base, uint32_t limit) {
     uint64_t value = 0;
     const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (status == std::errc::result_out_of_range || value > INT32_MAX)
-        value = INT32_MAX;
+    if (status == std::errc::result_out_of_range || value > limit)
+        value = limit;
     return {static_cast<double>(value), static_cast<size_t>(end - text.data())};
 }
 
@@ -28,7 +28,7 @@ vqParsedNumber parse_decimal(std::string_view text) {
 
 } // namespace
 
-vqResult<vqParsedNumber> app_parse_number(std::string_view text) {
+vqResult<vqParsedNumber> app_parse_number(std::string_view text, uint32_t limit) {
     std::string_view rest = text;
     const auto accept = [&rest](std::string_view prefix) {
         const bool found = text_starts_with_nocase(rest, prefix);
@@ -40,11 +40,11 @@ vqResult<vqParsedNumber> app_parse_number(std::string_view text) {
     vqParsedNumber number;
     if (const bool dollar = accept("$"); dollar || accept("0x")) {
         negative |= dollar && accept("-");
-        number = parse_digits(rest, 16);
+        number = parse_digits(rest, 16, limit);
         if (number.length == 0)
             return ERR_SYNTAX;
     } else if (accept("%")) {
-        number = parse_digits(rest, 2);
+        number = parse_digits(rest, 2, limit);
     } else if (!rest.empty() && char_is_digit(rest[0])) {
         number = parse_decimal(rest);
     } else {

@@ -11,6 +11,6 @@ struct vqParsedNumber {
     size_t length = 0; // characters used; whatever follows is left to the caller
 };
 
-// Hexadecimal and binary numbers saturate at INT32_MAX. Fails with ERR_SYNTAX for a hexadecimal
+// Hexadecimal and binary numbers saturate at `limit`. Fails with ERR_SYNTAX for a hexadecimal
 // prefix without digits and with ERR_VALUE_EXPECTED when the text begins with no number.
-vqResult<vqParsedNumber> app_parse_number(std::string_view text);
+vqResult<vqParsedNumber> app_parse_number(std::string_view text, uint32_t limit = INT32_MAX);

@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "app/declaration.h"
+#include "base/text.h"
 #include "runtime/linked_files.h"
+#include "scene/fonts/font_files.h"
 #include "sections.h"
 
 namespace mkapplet {
@@ -45,6 +47,38 @@ vqDataRange store_file(vqAppletDraft& applet, const std::string& name, int line)
     if (!applet.stored_files.contains(file))
         applet.stored_files[file] = store(applet, read_whole_file(file));
     return applet.stored_files[file];
+}
+
+// Stores the size files that a bitmap font lists, and makes its entries name their places.
+void store_font_sizes(vqAppletDraft& applet, const std::string& name,
+                      const std::filesystem::path& directory, std::span<uint8_t> entries) {
+    for (; entries.size() >= FONT_ENTRY_BYTES; entries = entries.subspan(FONT_ENTRY_BYTES)) {
+        const std::span<uint8_t> path = entries.first(FONT_ENTRY_PATH_BYTES);
+        const std::filesystem::path file = directory / text_until_nul(text_of(path));
+        std::string place(FONT_ENTRY_INCOMPLETE);
+        if (std::filesystem::is_regular_file(file)) {
+            const vqDataRange range = store(applet, read_whole_file(file));
+            place = rt_applet_chunk_path(name, range.offset, range.size, "");
+        }
+        place.resize(path.size());
+        std::ranges::copy(place, path.begin());
+    }
+}
+
+// The file is the contents of a bitmap font, or else holds outlines.
+vqDataRange store_font(vqAppletDraft& applet, const std::string& name, const std::string& file_name,
+                       int line) {
+    const std::filesystem::path file = applet.sources.find(file_name, line);
+    vqBytes bytes = read_whole_file(file);
+    vqByteReader contents(bytes);
+    const bool has_bitmaps = font_read_entry_count(contents).has_value();
+    if (has_bitmaps)
+        store_font_sizes(applet, name, file.parent_path(),
+                         std::span(bytes).subspan(contents.position()));
+    vqByteWriter font;
+    font.be32(has_bitmaps ? 0 : uint32_t{LINKED_FONT_OUTLINE});
+    font.put(bytes);
+    return store(applet, font.bytes);
 }
 
 // What the records of all kinds have.
@@ -163,8 +197,9 @@ bool declare_link(vqAppletDraft& applet, const std::string& kind, vqArguments& a
     if (kind != "link" && kind != "linkfont")
         return false;
     const std::string name = arguments.text();
-    const vqDataRange file =
-        store_file(applet, arguments.at_end() ? name : arguments.text(), arguments.line());
+    const std::string file_name = arguments.at_end() ? name : arguments.text();
+    const vqDataRange file = kind == "link" ? store_file(applet, file_name, arguments.line())
+                                            : store_font(applet, name, file_name, arguments.line());
 
     vqRecordList& out = applet.links;
     ++out.count;

@@ -25,6 +25,9 @@ enum vqTextFlag : uint32_t {
     TEXT_EDGE = FORM_EDGE,
 };
 
+// Two names that a script can count on, and its constants for them.
+constexpr char BUILTIN_FONT_NAME[] = "topaz";
+constexpr char TRUETYPE_FONT_NAME[] = "Vera Sans";
 constexpr char BITMAP_DEFAULT[] = ":::default_bitmap";
 constexpr char TRUETYPE_DEFAULT[] = ":::default_truetype";
 
@@ -78,11 +81,14 @@ struct vqGlyphExtent {
 
 // Lets a text that only grows be measured again without going over its beginning.
 struct vqMeasuredPrefix {
+    static constexpr int64_t NO_INK = 10000;
+
     size_t length = 0;
     int64_t pen = 0;
-    vqRect ink;
-    int64_t least_x = 0;
+    int64_t least_x = NO_INK;
+    int64_t least_y = NO_INK;
     int64_t most_x = 0;
+    int64_t most_y = 0;
 };
 
 vqGlyphExtent font_measure_text(const vqFont& font, std::string_view text, uint32_t flags,

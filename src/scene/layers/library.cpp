@@ -4,6 +4,7 @@
 #include "runtime/command.h"
 #include "scene/layers/commands.h"
 #include "scene/layers/layer.h"
+#include "scene/text/request.h"
 
 namespace {
 
@@ -48,8 +49,17 @@ int layer_attribute(vqState* L, vqObjectId, vqAttribute attribute) {
     case ATTRCURFRAME:
     case ATTRFRAMEDELAY:
         return anim_layer_attribute(L, *layer, attribute);
+    case ATTRFONTASCENDER:
+    case ATTRFONTDESCENDER:
+    case ATTRFONTNAME:
+    case ATTRFONTSIZE:
+    case ATTRFONTSCALABLE:
+    case ATTRFONTAA:
+    case ATTRTEXT:
+        if (const auto* text = dynamic_cast<const vqTextRequest*>(layer->base.get()))
+            return text_request_attribute(L, *text, attribute);
+        return ERR_NOT_TEXT_LAYER;
     default:
-        // TODO: the font attributes and the text of a text layer.
         return ERR_UNKNOWN_ATTRIBUTE;
     }
 }

@@ -7,6 +7,7 @@
 #include "image/brush.h"
 #include "scene/layers/layer.h"
 #include "scene/repaint.h"
+#include "scene/text/text_object.h"
 
 namespace {
 
@@ -207,6 +208,6 @@ void objects_collect_garbage() {
     bgpic_purge_deleted();
     brush_purge_deleted();
     // TODO: purge the retired anims.
-    // TODO: purge the retired text objects.
+    textobj_collect_garbage();
     clipregion_purge_unused();
 }

@@ -12,6 +12,7 @@
 #include "scene/layers/commands.h"
 #include "scene/layers/layer.h"
 #include "scene/repaint.h"
+#include "scene/text/text_object.h"
 
 namespace {
 
@@ -104,7 +105,10 @@ vqResult<vqLayer*> layer_insert_object(int32_t position, vqObjectType type, vqOb
         position = layer_count() + 1;
 
     const vqDrawOrder order = {.position = position, .hidden = hidden, .quiet = true};
-    // TODO: insert text objects.
+    if (type == vqObjectType::TextObject) {
+        const vqTextObject& text = *VQ_TRY(textobj_find(id));
+        return layer_create_textobj(text, gfx_resolve_position(at, text.size), order);
+    }
     if (type != vqObjectType::Brush && type != vqObjectType::Anim)
         return ERR_WRONG_USAGE;
     VQ_TRY(gfx_draw_object({.type = type, .id = id, .position = at, .order = order}));

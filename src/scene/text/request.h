@@ -57,9 +57,14 @@ struct vqTextImage {
     vqPoint offset; // from the text's position to the picture's corner; never positive
 };
 
-// For text objects: the text through the transform, shown nowhere.
+// For text objects: the text as it is, or through a transform, shown nowhere. The second leaves
+// its line breaks in the request.
 vqResult<vqTextImage> text_render_image(const vqTextRequest& request);
 vqResult<vqTextImage> text_render_image(vqTextRequest& request, vqTransform transform);
+
+// The Rerender of a text layer, or of a text object's layer with the object's request.
+vqError text_rerender_layer(vqTextRequest& request, vqObjectType type, const vqTransform& transform,
+                            const vqDrawOrder& order);
 
 // What GetAttribute says of a text and its font, or ERR_UNKNOWN_ATTRIBUTE.
 int text_request_attribute(vqState* L, const vqTextRequest& request, vqAttribute attribute);

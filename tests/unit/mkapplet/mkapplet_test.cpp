@@ -94,8 +94,8 @@ TEST_F(Declarations, EveryKindOfObject) {
 
     const vqLinkedFile& font = config.linked_files.at(1);
     EXPECT_EQ(std::tuple(config.linked_files[0].name, font.name, data_at(font.offset, font.size)),
-              std::tuple("other", "::font:Big", "DATA"));
-    EXPECT_EQ(font.offset, objects[0].data_offset) << "a file is stored once";
+              std::tuple("other", "::font:Big", std::string("\0\0\0\2DATA", 8)));
+    EXPECT_EQ(config.linked_files[0].offset, objects[0].data_offset) << "a file is stored once";
 }
 
 TEST_F(Declarations, SettingsSurviveTheirLock) {

@@ -1,0 +1,53 @@
+// Outline typefaces: finding the installed ones (fontconfig) and rasterising glyphs (FreeType).
+//
+// Sizes are those of a whole line, from the face's ascender to its descender, so that accents and
+// tails fit a line of the size that was asked for.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/bytes.h"
+#include "base/geometry.h"
+
+struct vqInstalledFace {
+    std::string path;
+    int32_t index = 0; // among the faces of the file
+};
+
+// By its full or PostScript name, or the plainest member of the family of that name. Case does not
+// count, and there is no nearest match.
+std::optional<vqInstalledFace> host_find_typeface(const std::string& utf8_name);
+
+struct vqGlyphRequest {
+    uint8_t character = 0; // Latin-1
+    double width = 0;      // in pixels; the same as the height, unless the face is to be stretched
+    double height = 0;
+    bool bold = false;
+    bool italic = false;
+    bool antialiased = false;
+};
+
+struct vqHostGlyph {
+    vqRect ink; // from the pen on the baseline
+    int32_t advance = 0;
+    int32_t pitch = 0;
+    vqBytes rows; // a byte of coverage a pixel or, unless anti-aliased, a bit
+};
+
+class vqTypeface {
+public:
+    // TrueType, OpenType and the like. Nothing for a file that has no outlines.
+    static std::optional<vqTypeface> open(vqBytes file, int32_t index = 0);
+
+    // Nothing for a character that the face lacks.
+    std::optional<vqHostGlyph> render(const vqGlyphRequest& request);
+
+    // How much further apart than their advance the two stand, as a fraction of the size.
+    double kerning(uint8_t left, uint8_t right) const;
+
+private:
+    struct Face;
+    std::shared_ptr<Face> face_;
+};
