@@ -119,6 +119,13 @@ void vqCanvas::compose(vqPictureRef source, vqBlitArea area) {
     overlay(source, area);
 }
 
+void vqCanvas::compose_scaled(vqRect from, vqRect to) {
+    if (!image().has_transparency())
+        draw_scaled(*image().bitmap, from, to);
+    else if (!from.empty() && !to.empty())
+        compose(image_scale(image(), from, to.size(), false), blit_whole(to.size(), to.origin()));
+}
+
 void vqCanvas::overlay(vqPictureRef source, vqBlitArea area) {
     if (layer_mode())
         return draw_into_layer(source, area, Merge::Yes);

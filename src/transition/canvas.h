@@ -82,11 +82,14 @@ public:
 
     void fill(vqRect rect, uint32_t colour);
 
-    // Composing, for what is transparent and drawn more than once. In direct mode these three need
+    // Composing, for what is transparent and drawn more than once. In direct mode these need
     // the old picture, and work in a copy of it that the calls above know nothing of.
 
     // As draw, but in either mode it is what lay underneath that shows through.
     void compose(vqPictureRef source, vqBlitArea area);
+
+    // The same for `from` of the image, stretched as by draw_scaled.
+    void compose_scaled(vqRect from, vqRect to);
 
     // Lays a piece over what has been composed, adding to a layer's mask or alpha plane.
     void overlay(vqPictureRef source, vqBlitArea area);

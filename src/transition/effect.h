@@ -26,6 +26,9 @@ struct vqEffectSettings {
     vqEffectId id = FX_RANDOMEFFECT;
     int32_t speed = NORMALSPEED;
     int32_t parameter = RANDOMPARAMETER;
+
+    // For the effects that make no random choice: black, or a straight path.
+    int32_t parameter_or_zero() const { return parameter == RANDOMPARAMETER ? 0 : parameter; }
 };
 
 class vqEffect {

@@ -9,6 +9,9 @@
 // In the order in which most families number their members.
 enum class vqEdge { Left, Right, Top, Bottom };
 
+// For the families that count top, bottom, left, right.
+constexpr vqEdge tfx_edge_top_first(int32_t member) { return vqEdge{member ^ 2}; }
+
 struct vqOrientation {
     vqSize image;
     Axis axis = Axis::X;   // that it runs along

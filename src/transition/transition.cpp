@@ -95,6 +95,9 @@ vqError vqTransition::set_up_effect() {
     if (!family_.make)
         return ERR_WRONG_USAGE;
     effect_ = nullptr;
+    // What the first frames leave alone then looks as it does on the display.
+    if (stage_.layer_mode && family_.has(EFFECT_FULL_TARGET))
+        canvas_.draw(canvas_.old_picture());
     effect_ = VQ_TRY(family_.make(canvas_, request_.effect));
     return VQ_OK;
 }

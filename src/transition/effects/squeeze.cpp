@@ -37,7 +37,7 @@ public:
     FlipCoin(vqCanvas& canvas, const vqEffectSettings& settings)
         : vqEffect(canvas), way_{canvas.size(), settings.id <= FX_VLOWFLIPCOIN ? Axis::Y : Axis::X},
           on_edge_(settings.id == FX_VLOWFLIPCOIN || settings.id == FX_HLOWFLIPCOIN),
-          colour_(settings.parameter == RANDOMPARAMETER ? 0 : settings.parameter),
+          colour_(settings.parameter_or_zero()),
           step_(tfx_step_size(settings.speed, way_.extent(), DIVISORS)) {
         frame_count_ = tfx_frame_count(2 * way_.extent(), step_);
     }
