@@ -77,6 +77,16 @@ bool vqShapeDrawing::is_deferred() const {
            !transform.matrix.is_identity();
 }
 
+// The cosine of a quarter turn is not quite 0. Points are truncated, so what it lacks would move
+// some corners by a whole pixel and slant the sides.
+vqMatrix vqShapeDrawing::matrix() const {
+    if (is_deferred())
+        return {};
+    const auto exact = [](double element) { return std::abs(element) < 1e-12 ? 0 : element; };
+    const auto [a, b, c, d] = transform.matrix;
+    return {exact(a), exact(b), exact(c), exact(d)};
+}
+
 int32_t vqShapeDrawing::scaled(int32_t length) const {
     const vqMatrix used = matrix();
     return to_int32_saturated(std::nearbyint(length * std::hypot(used.a, used.b)));

@@ -23,7 +23,7 @@ struct vqShapeDrawing {
     bool is_deferred() const;
 
     // The matrix to paint with just now.
-    vqMatrix matrix() const { return is_deferred() ? vqMatrix{} : transform.matrix; }
+    vqMatrix matrix() const;
 
     // A thickness or a distance, which grows with the x scale however the shape is turned.
     int32_t scaled(int32_t length) const;
