@@ -111,6 +111,10 @@ vqClipRegionPtr clipregion_transform(const vqClipRegion& region, vqClipTransform
         transform.matrix = transform.position_matrix =
             vqMatrix::scaling(display.scale_x, display.scale_y);
 
+    const bool needs_mask = region.shape || !transform.matrix.is_diagonal();
+    if (needs_mask && !gfx_is_worth_rendering(xform_image_size(transform.matrix, region.rect.size())))
+        throw std::bad_alloc();
+
     Outline outline = region.shape                     ? transform_shape(region, transform)
                       : transform.matrix.is_diagonal() ? scale_box(region.rect, transform.matrix)
                                                        : turn_box(region.rect, transform);

@@ -14,6 +14,11 @@
 
 constexpr int32_t MAX_BITMAP_SIDE = 65536;
 
+// For a picture whose size follows from a transform: a larger one would take many seconds to make.
+constexpr bool gfx_is_worth_rendering(vqSize size) {
+    return size.area() <= 8192 * 8192 && std::max(size.width, size.height) <= MAX_BITMAP_SIDE;
+}
+
 // The WPAMODE option. Modes 0 and 2 keep bitmaps in the screen's format, any other in Bgra32.
 void gfx_set_software_mode(int32_t mode);
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int64_t MAX_PICTURE_AREA = 8192 * 8192;
-
 // How much anti-aliasing adds to a canvas, and how much of that lies to the left and above.
 constexpr int32_t ANTIALIAS_GROWTH = 5;
 constexpr int32_t ANTIALIAS_SHIFT = 2;
@@ -27,7 +25,8 @@ vqResult<vqPicture> paint_part(const vqCanvasPlan& plan, vqRect part, const Pain
 }
 
 vqResult<vqPicture> paint_whole(const vqCanvasPlan& plan, const Painter& paint) {
-    VQ_TRY(draw_check_picture_size(plan.area.size()));
+    if (!gfx_is_worth_rendering(plan.area.size()))
+        return ERR_OUT_OF_MEMORY;
     return paint_part(plan, rect_of(plan.area.size()), paint);
 }
 
@@ -102,12 +101,6 @@ vqError draw_check_extent(vqSize size, const vqMatrix& matrix) {
         if (!(side * std::abs(factor) <= MAX_SHAPE_EXTENT))
             return ERR_OUT_OF_MEMORY;
     return VQ_OK;
-}
-
-vqError draw_check_picture_size(vqSize size) {
-    const bool fits =
-        size.area() <= MAX_PICTURE_AREA && std::max(size.width, size.height) <= MAX_BITMAP_SIDE;
-    return fits ? VQ_OK : ERR_OUT_OF_MEMORY;
 }
 
 vqStrokeMargin::vqStrokeMargin(int32_t thickness, bool antialiased) {

@@ -38,9 +38,6 @@ constexpr int32_t MAX_SHAPE_EXTENT = 1 << 27;
 // "Out of memory!" for a size that goes beyond that, with or without the matrix.
 vqError draw_check_extent(vqSize size, const vqMatrix& matrix);
 
-// The same for a picture that is too large to be worth making.
-vqError draw_check_picture_size(vqSize size);
-
 // The part of a canvas that is being painted.
 struct vqCanvas {
     vqPicture picture; // black and transparent at first; with a mask or with an alpha plane

@@ -16,7 +16,8 @@ vqError draw_texture_fill(vqBitmap& bitmap, vqRect rect, vqObjectId brush, const
     const vqSize scaled = {to_int32_saturated(tile->width() * std::abs(matrix.a)),
                            to_int32_saturated(tile->height() * std::abs(matrix.d))};
     if (scaled != tile->size() && !scaled.empty()) {
-        VQ_TRY(draw_check_picture_size(scaled));
+        if (!gfx_is_worth_rendering(scaled))
+            return ERR_OUT_OF_MEMORY;
         const bool smooth = current_output.display->smooth_scale();
         tile = image_scale(*tile, tile->bounds(), scaled, smooth).bitmap;
     }
