@@ -87,7 +87,6 @@ void install(vqLayer& layer, vqDrawRequestPtr transformed, vqDrawRequestPtr disp
 
 void move_request(vqDrawRequest& request, vqPoint position, vqPoint anchor_offset) {
     const vqPoint anchored = position - anchor_offset;
-    request.moved_by(position - request.given.origin());
     request.given = moved_to(request.given, position);
     request.screen = request.screen.moved_by(anchored - request.anchored);
     request.anchored = anchored;

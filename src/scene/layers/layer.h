@@ -74,9 +74,6 @@ struct vqDrawRequest {
     virtual vqError draw(vqObjectType type, vqObjectId id, const vqTransform& transform,
                          const vqDrawOrder& order) = 0;
 
-    // The layer has moved by this much. For a kind with coordinates of its own.
-    virtual void moved_by(vqPoint) {}
-
     // Which pixels of the shown picture land where, within `bounds` and the clip region.
     vqBlitArea visible_part(vqRect bounds) const {
         // A transition's images hold the layer's part alone.
