@@ -112,7 +112,8 @@ vqClipRegionPtr clipregion_transform(const vqClipRegion& region, vqClipTransform
             vqMatrix::scaling(display.scale_x, display.scale_y);
 
     const bool needs_mask = region.shape || !transform.matrix.is_diagonal();
-    if (needs_mask && !gfx_is_worth_rendering(xform_image_size(transform.matrix, region.rect.size())))
+    if (needs_mask &&
+        !gfx_is_worth_rendering(xform_image_size(transform.matrix, region.rect.size())))
         throw std::bad_alloc();
 
     Outline outline = region.shape                     ? transform_shape(region, transform)
