@@ -14,6 +14,7 @@
 #include "runtime/progress.h"
 #include "runtime/results.h"
 #include "runtime/settings.h"
+#include "scene/anim/anim.h"
 
 namespace {
 
@@ -86,12 +87,25 @@ void rt_report_error(vqError error) {
     }
 }
 
+bool is_failure(vqError error) { return error != VQ_OK && error != ERR_USER_ABORT; }
+
+// A file that cannot be finished is the run's error, unless the run has one already.
+vqError finish_recordings(vqError error) {
+    const std::string error_text = rt_error_text_buf();
+    const vqError failure = anim_finish_all_streams();
+    if (failure == VQ_OK || is_failure(error))
+        return error_with_text(error, error_text);
+    rt_settings.position_valid = false;
+    return failure;
+}
+
 int app_shutdown(vqState* L, vqError error) {
     rt_settings.quiet = rt_get_clargs().quiet;
     plat_debug_close();
+    error = finish_recordings(error);
     app_free_libraries();
 
-    const bool failed = error != VQ_OK && error != ERR_USER_ABORT;
+    const bool failed = is_failure(error);
     if (failed)
         rt_report_error(error);
 

@@ -13,7 +13,10 @@
 #include "runtime/error_policy.h"
 #include "runtime/option_table.h"
 #include "runtime/options.h"
+#include "scene/anim/anim.h"
 #include "scene/layers/layer.h"
+#include "scene/move/move_object.h"
+#include "scene/sprite/sprite.h"
 #include "scene/text/library.h"
 #include "sound/library.h"
 #include "transition/library.h"
@@ -43,7 +46,7 @@ vqError app_open_libraries(vqState* L) {
 
     VQ_TRY(draw_library_open(L));
 
-    // TODO: open the moveobject library.
+    VQ_TRY(moveobject_library_open(L));
 
     VQ_TRY(dos_library_open(L));
 
@@ -55,7 +58,7 @@ vqError app_open_libraries(vqState* L) {
 
     VQ_TRY(text_library_open(L));
 
-    // TODO: open the anim library.
+    VQ_TRY(anim_library_open(L));
 
     VQ_TRY(display_library_open(L));
 
@@ -67,7 +70,7 @@ vqError app_open_libraries(vqState* L) {
 
     transitionfx_library_open(L);
 
-    // TODO: open the sprite library.
+    VQ_TRY(sprite_library_open(L));
 
     memblock_library_open(L);
 
@@ -84,14 +87,13 @@ void app_free_libraries() {
 
     brush_free_all();
     bgpic_free_all();
-
-    // TODO: free the sprites.
+    sprite_free_all();
 
     sys_free_all();
 
     text_free_all();
 
-    // TODO: free the anims.
+    anim_free_all();
 
     // TODO: free the layers library's state.
 

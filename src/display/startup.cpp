@@ -13,6 +13,8 @@
 #include "platform/debug.h"
 #include "runtime/progress.h"
 #include "runtime/settings.h"
+#include "scene/anim/anim.h"
+#include "scene/sprite/sprite.h"
 
 namespace {
 
@@ -48,7 +50,8 @@ vqBackfill settle_mode(vqDisplay& display, vqAppletConfig& applet) {
 void make_deferred_bitmaps() {
     brush_recreate_all();
     bgpic_recreate_all();
-    // TODO: the same for anims, then for sprites.
+    anim_recreate_all();
+    sprite_recreate_all();
 }
 
 void end_progress() {

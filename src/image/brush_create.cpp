@@ -7,7 +7,9 @@
 #include "image/commands.h"
 #include "image/loading.h"
 #include "runtime/command.h"
+#include "scene/anim/anim.h"
 #include "scene/layers/layer.h"
+#include "scene/sprite/sprite.h"
 #include "scene/text/text_object.h"
 
 namespace {
@@ -99,7 +101,7 @@ vqResult<Original> layer_original(int32_t position) {
     return Original{picture, picture.mask ? LAYER_MASK_COLOUR : NO_TRANSPARENCY};
 }
 
-vqResult<Original> find_original(vqObjectType type, vqObjectId id, [[maybe_unused]] int32_t frame) {
+vqResult<Original> find_original(vqObjectType type, vqObjectId id, int32_t frame) {
     switch (type) {
     case vqObjectType::BGPic: {
         const vqBGPic& bgpic = *VQ_TRY(bgpic_find(id));
@@ -111,7 +113,17 @@ vqResult<Original> find_original(vqObjectType type, vqObjectId id, [[maybe_unuse
     }
     case vqObjectType::Layer:
         return layer_original(id.number);
-    // TODO: frames of anims and sprites.
+    case vqObjectType::Anim: {
+        const vqAnim& anim = *VQ_TRY(anim_find(id));
+        const int32_t index = VQ_TRY(frames_index_of(anim, frame));
+        const vqPicture picture = VQ_TRY(anim_get_frame(anim, index));
+        return Original{picture, anim.transparent_colour};
+    }
+    case vqObjectType::Sprite: {
+        const vqSprite& sprite = *VQ_TRY(sprite_find(id));
+        const int32_t index = VQ_TRY(frames_index_of(sprite, frame));
+        return Original{sprite.image(index), sprite.transparent_colour};
+    }
     case vqObjectType::TextObject:
         return Original{VQ_TRY(textobj_find(id))->picture};
     default:

@@ -24,11 +24,7 @@ void show(vqDisplay& display, const vqBitmap& buffer, vqRect area) {
 }
 
 vqError check_can_begin(const vqDisplay& display) {
-    if (display.double_buffering == vqDoubleBuffering::On)
-        return ERR_DOUBLE_BUFFER_ACTIVE;
-    VQ_TRY(output_check_no_plane_selected());
-    if (display.output_kind == vqObjectType::BGPic)
-        return ERR_BGPIC_SELECTED;
+    VQ_TRY(output_check_nothing_selected());
     if (display.layers_on || !display.bgpic->layers.empty())
         return ERR_LAYERS_MUST_BE_OFF;
     if (!display.bgpic->sprites.empty())

@@ -24,6 +24,9 @@ bool output_is_object(vqObjectType type, vqObjectId id);
 // The error of a command that cannot work while a bitmap, mask or alpha plane is the output.
 vqError output_check_no_plane_selected();
 
+// The error of a command that draws to the display itself: double buffering is refused too.
+vqError output_check_nothing_selected();
+
 enum class Flush { Yes, No };
 
 // Ends the display's selection, if there is one. `flush` is for the repaints that a selection in

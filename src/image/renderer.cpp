@@ -5,6 +5,7 @@
 #include "image/bgpic_show.h"
 #include "image/brush.h"
 #include "image/output.h"
+#include "scene/anim/anim.h"
 
 namespace {
 
@@ -41,6 +42,23 @@ vqResult<Source> find_brush(const vqObjectDrawing& drawing) {
                   drawing.type == vqObjectType::Brush ? rect_of(brush.size) : drawing.part};
 }
 
+vqResult<Source> find_anim(const vqObjectDrawing& drawing) {
+    if (output_is_object(vqObjectType::Anim, drawing.id) &&
+        current_output.target->selection.frame == drawing.frame)
+        display_restore_output(*current_output.display);
+    const vqAnim& anim = *VQ_TRY(anim_find(drawing.id, retired_objects(drawing)));
+    if (!anim.has_frame(drawing.frame))
+        return ERR_FRAME_RANGE;
+    const vqPicture picture = VQ_TRY(anim_get_stored_frame(anim, drawing.frame));
+    return Source{.object = anim_share(anim),
+                  .picture = picture,
+                  .part = rect_of(anim.stored_size()),
+                  .temporary = anim.is_on_disk(),
+                  .drawn_size = anim.size != anim.stored_size() ? anim.size : vqSize{},
+                  .frame_count = anim.frame_count(),
+                  .frame_delay = anim_frame_delay(anim, drawing.frame)};
+}
+
 vqResult<Source> find_bgpic(const vqObjectDrawing& drawing) {
     const vqBGPic& bgpic = drawing.id.number == SHOWN_BGPIC
                                ? *current_output.display->bgpic
@@ -55,7 +73,8 @@ vqResult<Source> find_source(const vqObjectDrawing& drawing) {
         return find_brush(drawing);
     case vqObjectType::BGPicPart:
         return find_bgpic(drawing);
-    // TODO: anim frames.
+    case vqObjectType::Anim:
+        return find_anim(drawing);
     default:
         return ERR_WRONG_USAGE;
     }

@@ -5,6 +5,7 @@
 #include "image/commands.h"
 #include "image/output.h"
 #include "runtime/command.h"
+#include "scene/anim/anim.h"
 #include "scene/layers/layer.h"
 #include "scene/repaint.h"
 
@@ -24,7 +25,14 @@ vqResult<vqPicture*> picture_to_select(vqObjectId id, vqSelection selection) {
             return ERR_MODIFY_SHOWN_BGPIC;
         return &bgpic.base.picture;
     }
-    // TODO: anim frames.
+    case vqObjectType::Anim: {
+        vqAnim& anim = *VQ_TRY(anim_find(id));
+        if (anim.is_on_disk())
+            return ERR_DISK_ANIM;
+        if (!anim.has_frame(selection.frame))
+            return ERR_FRAME_RANGE;
+        return &anim.frames[selection.frame].picture;
+    }
     default:
         return ERR_WRONG_USAGE;
     }
@@ -36,7 +44,8 @@ vqResult<vqPicture*> picture_to_draw_into(vqObjectId id, vqSelection selection) 
         return &VQ_TRY(brush_for_drawing(id))->picture;
     case vqObjectType::BGPic:
         return &VQ_TRY(bgpic_for_change(id))->base.picture;
-    // TODO: anim frames.
+    case vqObjectType::Anim:
+        return &VQ_TRY(anim_for_drawing(id))->frames[selection.frame].picture;
     default:
         return ERR_WRONG_USAGE;
     }
@@ -137,6 +146,14 @@ vqError output_check_no_plane_selected() {
     default:
         return VQ_OK;
     }
+}
+
+vqError output_check_nothing_selected() {
+    const vqDisplay& display = *current_output.display;
+    if (display.double_buffering == vqDoubleBuffering::On)
+        return ERR_DOUBLE_BUFFER_ACTIVE;
+    VQ_TRY(output_check_no_plane_selected());
+    return display.output_kind == vqObjectType::BGPic ? ERR_BGPIC_SELECTED : VQ_OK;
 }
 
 void output_to_display(vqDisplay& display) {

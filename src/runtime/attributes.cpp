@@ -28,10 +28,6 @@ const vqConstantDef CONSTANTS[] = {
 
 } // namespace
 
-// TODO: no library answers for anims yet.
-
-// TODO: no library answers for sprites yet.
-
 // TODO: no library answers for event handlers yet.
 
 // TODO: no library answers for intervals and timeouts yet.

@@ -62,15 +62,6 @@ const vqBitmap& background(const vqDisplay& display, const vqBGPic& bgpic, unsig
                                                          : *bgpic.current.picture.bitmap;
 }
 
-void repaint_and_show(vqDisplay& display, vqRect area) {
-    area = rect_intersect(area, rect_of(display.bgpic->current.size));
-    if (area.empty())
-        return;
-    layers_redraw_rect(display, *display.bgpic, *display.composite, area);
-    gfx_refresh_display_rect(*display.composite, display, blit_in_place(area),
-                             display.auto_scaling() ? vqRefresh::Scaled : vqRefresh::Unscaled);
-}
-
 // One pass only: what overlaps a rectangle just because that has grown may be painted twice.
 void merge_overlapping(vqDamageList& damage) {
     for (vqRect& grown : damage)
@@ -102,12 +93,21 @@ void layers_redraw_rect(vqDisplay& display, const vqBGPic& bgpic, vqBitmap& targ
             paint_sprite(instance, target, area);
 }
 
-void layers_redraw_clipped(vqRect area) { repaint_and_show(*current_output.display, area); }
+void layers_redraw_clipped(vqDisplay& display, vqRect area) {
+    area = rect_intersect(area, rect_of(display.bgpic->current.size));
+    if (area.empty())
+        return;
+    layers_redraw_rect(display, *display.bgpic, *display.composite, area);
+    gfx_refresh_display_rect(*display.composite, display, blit_in_place(area),
+                             display.auto_scaling() ? vqRefresh::Scaled : vqRefresh::Unscaled);
+}
+
+void layers_redraw_clipped(vqRect area) { layers_redraw_clipped(*current_output.display, area); }
 
 void layers_refresh_rect(vqRect area) {
     vqDisplay& display = *current_output.display;
     if (display.output_kind == vqObjectType::Display)
-        repaint_and_show(display, area);
+        layers_redraw_clipped(display, area);
     else if (display.output_kind == vqObjectType::BGPic)
         display.damage.push_back(area);
 }
@@ -145,7 +145,7 @@ void sprite_instances_drop_clipregion(const vqClipRegion& region) {
             }
         }
         if (vqDisplay* display = display_showing(bgpic))
-            repaint_and_show(*display, freed);
+            layers_redraw_clipped(*display, freed);
     }
 }
 

@@ -27,8 +27,9 @@ enum vqRedrawFlags : unsigned {
 void layers_redraw_rect(vqDisplay& display, const vqBGPic& bgpic, vqBitmap& target, vqRect area,
                         unsigned flags = REDRAW_ALL);
 
-// Repaints what the current display shows of `area`, at once.
+// Repaints what the current display, or the given one, shows of `area`, at once.
 void layers_redraw_clipped(vqRect area);
+void layers_redraw_clipped(vqDisplay& display, vqRect area);
 
 // The same or, while a picture is selected in layer mode, when that selection ends.
 void layers_refresh_rect(vqRect area);

@@ -5,6 +5,7 @@
 #include "display/geometry.h"
 #include "image/brush.h"
 #include "runtime/command.h"
+#include "scene/sprite/sprite.h"
 
 namespace {
 
@@ -59,9 +60,11 @@ vqResult<vqPointerImage> pointer_from_picture(vqState* L, const vqPicture& pictu
 
 vqResult<vqPointerImage> pointer_from_arguments(vqState* L) {
     switch (vqObjectType{vm_check_int(L, 2)}) {
-    case vqObjectType::Sprite:
-        // TODO: find the sprite, check its frame (argument 4), and take the hot spot from 5 on.
-        return error_with_arg(ERR_SPRITE_NOT_FOUND, rt_get_object_id_arg(L, 3).number);
+    case vqObjectType::Sprite: {
+        const vqSprite& sprite = *VQ_TRY(sprite_find(rt_get_object_id_arg(L, 3)));
+        const int32_t index = VQ_TRY(frames_index_of(sprite, rt_opt_int_arg(L, 4, 1)));
+        return pointer_from_picture(L, sprite.image(index), 5);
+    }
     case vqObjectType::Brush:
         return pointer_from_picture(L, VQ_TRY(brush_find(rt_get_object_id_arg(L, 3)))->picture, 4);
     case vqObjectType::Pointer:

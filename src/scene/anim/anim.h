@@ -20,11 +20,11 @@ struct vqAnim : vqFrameSequence {
 };
 
 vqError anim_library_open(vqState* L);
-
-// Also finishes the files of the open anim streams, and returns the first failure to do so.
-vqError anim_free_all();
-
+void anim_free_all();
 size_t anim_count();
+
+// Finishes the files of the streams that the script has left open. Returns the last failure.
+vqError anim_finish_all_streams();
 
 vqResult<vqAnim*> anim_find(vqObjectId id, Retired retired = Retired::Skipped);
 std::shared_ptr<vqAnim> anim_share(const vqAnim& anim);
@@ -38,7 +38,7 @@ vqResult<vqAnim*> anim_for_change(vqObjectId id);
 // Frees the anim, or retires it while a layer shows it. A missing one is no error.
 vqError anim_free_checked(vqObjectId id);
 
-vqAnim& anim_list_add(vqObjectId id, vqAnim anim);
+vqAnim& anim_list_add(vqObjectId id, vqFrames frames);
 
 // Adds a deep copy. That of a disk-based anim reads from the same open file.
 vqAnim& anim_clone(const vqAnim& anim, vqObjectId id);

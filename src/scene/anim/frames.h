@@ -13,30 +13,35 @@ struct vqFrame {
     int32_t delay = NO_DELAY; // milliseconds; sprites ignore it
 };
 
-struct vqFrameSequence : vqImageObject {
+struct vqFrames {
     vqSize size;                 // as the script sees it
     std::vector<vqFrame> frames; // at least one
     int32_t transparent_colour = NO_TRANSPARENCY;
 
     int32_t frame_count() const { return static_cast<int32_t>(frames.size()); }
     bool has_frame(int32_t index) const { return index >= 0 && index < frame_count(); }
+};
 
+struct vqFrameSequence : vqImageObject, vqFrames {
     vqPicture image(int32_t index) const override {
         return has_frame(index) ? frames[index].picture : vqPicture{};
     }
 };
 
 // The index of a frame that the script has counted from 1, or ERR_FRAME_RANGE.
-vqResult<int32_t> frames_index_of(const vqFrameSequence& sequence, int32_t number);
+vqResult<int32_t> frames_index_of(const vqFrames& sequence, int32_t number);
 
 // Refuses more frames than one object may hold in memory.
 vqError frames_check_memory(int64_t count, vqSize size);
 
-// Gives the frames planes of their own, after a copy has shared another's.
-void frames_unshare(vqFrameSequence& sequence);
+// A copy with planes of its own.
+vqFrames frames_clone(const vqFrames& sequence);
 
 // All the frames or, on failure, none.
-vqError frames_scale(vqFrameSequence& sequence, vqSize size, bool smooth);
+vqError frames_scale(vqFrames& sequence, vqSize size, bool smooth);
 
 // Turns retained pixels into bitmaps.
-void frames_realize(vqFrameSequence& sequence);
+void frames_realize(vqFrames& sequence);
+
+// What GetAttribute says of both kinds, or ERR_UNKNOWN_ATTRIBUTE.
+int frames_attribute(vqState* L, const vqFrames& sequence, vqAttribute attribute);

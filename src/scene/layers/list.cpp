@@ -5,6 +5,7 @@
 #include "display/async_draw.h"
 #include "display/display.h"
 #include "image/brush.h"
+#include "scene/anim/anim.h"
 #include "scene/layers/layer.h"
 #include "scene/repaint.h"
 #include "scene/text/text_object.h"
@@ -207,7 +208,7 @@ void objects_collect_garbage() {
     // Pictures first: their layers may be the last to show something else.
     bgpic_purge_deleted();
     brush_purge_deleted();
-    // TODO: purge the retired anims.
+    anim_collect_garbage();
     textobj_collect_garbage();
     clipregion_purge_unused();
 }

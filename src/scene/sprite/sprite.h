@@ -22,7 +22,7 @@ size_t sprite_count();
 vqResult<vqSprite*> sprite_find(vqObjectId id);
 std::shared_ptr<vqSprite> sprite_share(const vqSprite& sprite);
 
-vqSprite& sprite_node_create(vqObjectId id, vqSprite sprite);
+vqSprite& sprite_node_create(vqObjectId id, vqFrames frames);
 
 // Frees the sprite, its instances and the links to it. A missing one is no error.
 vqError sprite_free_by_id(vqObjectId id);

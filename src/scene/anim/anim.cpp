@@ -1,0 +1,84 @@
+#include "scene/anim/anim.h"
+
+#include "display/bitmap/transform.h"
+#include "image/output.h"
+#include "scene/anim/loading.h"
+
+namespace {
+
+vqObjectList<vqAnim> anims(ERR_ANIM_NOT_FOUND);
+
+vqError check_not_active(vqObjectId id) {
+    return output_is_object(vqObjectType::Anim, id) ? ERR_MODIFY_ACTIVE_ANIM : VQ_OK;
+}
+
+} // namespace
+
+void anim_free_all() { anims.clear(); }
+
+size_t anim_count() { return anims.size(); }
+
+vqResult<vqAnim*> anim_find(vqObjectId id, Retired retired) { return anims.require(id, retired); }
+
+std::shared_ptr<vqAnim> anim_share(const vqAnim& anim) { return anims.share(anim); }
+
+vqResult<vqAnim*> anim_for_drawing(vqObjectId id) {
+    vqAnim* anim = VQ_TRY(anim_find(id));
+    VQ_TRY(object_check_unlocked(*anim));
+    layer_find_object_use(anims, *anim, anim_clone);
+    return anim;
+}
+
+vqResult<vqAnim*> anim_for_change(vqObjectId id) {
+    VQ_TRY(check_not_active(id));
+    return anim_for_drawing(id);
+}
+
+vqError anim_free_checked(vqObjectId id) {
+    VQ_TRY(check_not_active(id));
+    if (vqAnim* anim = anims.find(id)) {
+        VQ_TRY(object_check_unlocked(*anim));
+        anims.release(*anim);
+    }
+    return VQ_OK;
+}
+
+vqAnim& anim_list_add(vqObjectId id, vqFrames frames) {
+    vqAnim& anim = anims.add(id);
+    static_cast<vqFrames&>(anim) = std::move(frames);
+    return anim;
+}
+
+vqAnim& anim_clone(const vqAnim& anim, vqObjectId id) {
+    vqAnim& copy = anim_list_add(id, frames_clone(anim));
+    copy.file = anim.file;
+    copy.file_name = anim.file_name;
+    copy.smooth = anim.smooth;
+    return copy;
+}
+
+void anim_collect_garbage() { anims.purge(); }
+
+void anim_recreate_all() {
+    for (vqAnim& anim : anims.all())
+        frames_realize(anim);
+}
+
+vqResult<vqPicture> anim_get_stored_frame(const vqAnim& anim, int32_t index) {
+    if (!anim.is_on_disk())
+        return anim.image(index);
+    return anim_file_picture(*anim.file, index, anim.transparent_colour);
+}
+
+vqResult<vqPicture> anim_get_frame(const vqAnim& anim, int32_t index) {
+    const vqPicture picture = VQ_TRY(anim_get_stored_frame(anim, index));
+    if (anim.stored_size() == anim.size)
+        return picture;
+    return image_scale(picture, rect_of(anim.stored_size()), anim.size, anim.smooth);
+}
+
+int32_t anim_frame_delay(const vqAnim& anim, int32_t index) {
+    if (const int32_t delay = anim.frames[index].delay; delay != NO_DELAY)
+        return delay;
+    return anim.is_on_disk() ? anim_file_frame_delay(*anim.file, index) : 0;
+}
