@@ -148,10 +148,3 @@ void sprite_instances_drop_clipregion(const vqClipRegion& region) {
             layers_redraw_clipped(*display, freed);
     }
 }
-
-void layers_show_style_damage(vqDamageList damage) {
-    const auto holds = [](const auto& layer) { return layer->transition_hold; };
-    if (current_output.display->output_kind == vqObjectType::BGPic ||
-        std::ranges::none_of(current_output.target->layers, holds))
-        layers_refresh_rects(std::move(damage));
-}

@@ -47,7 +47,6 @@ bool read_effect(vqState* L, int index, vqFXRequest& request) {
 
 int run(vqState* L, const vqFXRequest& request) {
     const std::optional<vqObjectId> handle = VQ_TRY(tfx_run(request));
-    objects_collect_garbage();
     return handle ? rt_return_id(L, *handle) : 0;
 }
 

@@ -69,6 +69,8 @@ void vqTransition::finish(bool completed) {
     if (!completed && !completed_ && !stage_.reverse)
         stage_.layer->hidden = true;
     end_layer();
+    stage_.layer = nullptr;
+    objects_collect_garbage();
 }
 
 vqError vqTransition::go_to_frame(int32_t frame) {

@@ -108,7 +108,6 @@ struct vqLayer : std::enable_shared_from_this<vqLayer> {
     uint8_t tint = 0;
     uint32_t tint_colour = 0;
 
-    bool transition_hold = false; // style changes leave their repaints to a running transition
     bool effect_busy = false;     // a transition is drawing it
     bool no_clip_transform = false;
 
@@ -185,9 +184,6 @@ vqPicture layer_get_source_bitmap(const vqLayer& layer, const vqDrawRequest& req
 
 // The same, or the transition's images while there are some.
 vqPicture layer_get_shown_images(const vqLayer& layer, const vqDrawRequest& request);
-
-// Repaints what style changes have damaged, unless a transition has asked to be left undisturbed.
-void layers_show_style_damage(vqDamageList damage);
 
 // Repaints the layer's area, or notes it for the end of a selection.
 void layer_redraw_area(const vqLayer& layer);

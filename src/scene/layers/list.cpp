@@ -198,10 +198,15 @@ bool layers_use_clip_region(const vqClipRegion& region) {
 }
 
 void layers_repoint(const vqImageObject& object, const std::shared_ptr<vqImageObject>& copy) {
-    for (const vqBGPic& bgpic : bgpic_list().all())
-        for (const auto& layer : bgpic.layers)
-            if (layer->object.get() == &object)
-                layer->object = copy;
+    for (const vqBGPic& bgpic : bgpic_list().all()) {
+        for (const auto& layer : bgpic.layers) {
+            if (layer->object.get() != &object)
+                continue;
+            layer->object = copy;
+            if (layer->effect_busy)
+                asyncdraw_broadcast_changed(*layer);
+        }
+    }
 }
 
 void objects_collect_garbage() {

@@ -189,6 +189,6 @@ int cmd_next_frame(vqState* L) {
                         rt_opt_int_arg(L, 3, USELAYERPOSITION)};
     const int32_t frame = rt_opt_int_arg(L, 4, 0);
     VQ_TRY(layers_check_command());
-    layers_show_style_damage({VQ_TRY(layer_set_frame(*VQ_TRY(layer_at(position)), at, frame))});
+    layers_refresh_rects({VQ_TRY(layer_set_frame(*VQ_TRY(layer_at(position)), at, frame))});
     return 0;
 }

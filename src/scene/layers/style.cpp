@@ -191,7 +191,7 @@ vqError layers_set_style_args(vqState* L, int first) {
         damage.push_back(layer->display->screen);
     }
     current_output.target->layers_changed = true;
-    layers_show_style_damage(std::move(damage));
+    layers_refresh_rects(std::move(damage));
     objects_collect_garbage();
     return error;
 }
