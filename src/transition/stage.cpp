@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "image/brush.h"
 #include "image/renderer.h"
+#include "scene/text/text_object.h"
 
 namespace {
 
@@ -59,6 +60,19 @@ vqError find_brush(const vqFXRequest& request, vqStage& stage, vqImageLock& lock
     }
     stage.position = gfx_resolve_position(request.position, brush.size);
     set_image(stage, brush.picture);
+    return VQ_OK;
+}
+
+vqError find_text_object(const vqFXRequest& request, vqStage& stage, vqImageLock& lock) {
+    const vqTextObject& text = *VQ_TRY(textobj_find(request.id));
+    lock = vqImageLock(textobj_share(text));
+    const vqPoint position = gfx_resolve_position(request.position, text.size);
+    if (stage.display->layers_on) {
+        VQ_TRY(layer_create_textobj(text, position, {.hidden = true, .quiet = true}));
+        return take_top_layer(stage);
+    }
+    stage.position = position + text.offset;
+    set_image(stage, text.picture);
     return VQ_OK;
 }
 
@@ -149,8 +163,7 @@ vqError tfx_find_subject(const vqFXRequest& request, vqStage& stage, vqImageLock
     case vqObjectType::Brush:
         return find_brush(request, stage, lock);
     case vqObjectType::TextObject:
-        // TODO: text objects.
-        return ERR_WRONG_USAGE;
+        return find_text_object(request, stage, lock);
     case vqObjectType::BGPicPart:
         return find_bgpic_part(request, stage, lock);
     default:

@@ -108,7 +108,7 @@ struct vqLayer : std::enable_shared_from_this<vqLayer> {
     uint8_t tint = 0;
     uint32_t tint_colour = 0;
 
-    bool effect_busy = false;     // a transition is drawing it
+    bool effect_busy = false; // a transition is drawing it
     bool no_clip_transform = false;
 
     vqTransform transform;
