@@ -38,9 +38,10 @@ struct vqFont {
     std::string name;     // what scripts are told
     std::string key_name; // what font_open_cached finds it by, at this size or another
     int32_t size = 0;
-    int32_t height = 0;       // of a line, at the current scale
-    int32_t baseline = 0;     // rows from the top of a line
-    bool system_font = false; // plain bitmaps from a file on disk
+    int32_t height = 0;            // of a line, at the current scale
+    int32_t baseline = 0;          // rows from the top of a line
+    int32_t unscaled_baseline = 0; // of an outline font
+    bool system_font = false;      // plain bitmaps from a file on disk
 
     // One of the two.
     std::shared_ptr<vqBitmapGlyphs> glyphs;

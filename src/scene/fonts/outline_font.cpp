@@ -4,7 +4,21 @@
 
 namespace {
 
-constexpr size_t MAX_CACHED_BYTES = 16 << 20;
+constexpr size_t MAX_CACHED_BYTES = 64 << 20;
+
+// The row that centres the tallest letters and a tail in a line of this height.
+int32_t outline_font_baseline(vqOutlineFont& outline, int32_t height) {
+    int32_t ascent = 0;
+    int32_t descent = 0;
+    bool found = false;
+    for (const char character : {'A', '\xC0', '\xC4', 'q'})
+        if (const vqHostGlyph* glyph = outline.glyph(character, TEXT_NORMAL)) {
+            ascent = std::max(ascent, -glyph->ink.y);
+            descent = std::max(descent, glyph->ink.y + glyph->ink.height);
+            found = true;
+        }
+    return found ? (ascent + height + 1 - descent) / 2 : height * 3 / 4;
+}
 
 } // namespace
 
@@ -46,19 +60,6 @@ void vqOutlineFont::set_scale(vqScale scale) {
     dpi_y_ = dpi_y;
 }
 
-int32_t outline_font_baseline(vqOutlineFont& outline, int32_t height) {
-    int32_t ascent = 0;
-    int32_t descent = 0;
-    bool found = false;
-    for (const char character : {'A', '\xC0', '\xC4', 'q'})
-        if (const vqHostGlyph* glyph = outline.glyph(character, TEXT_NORMAL)) {
-            ascent = std::max(ascent, -glyph->ink.y);
-            descent = std::max(descent, glyph->ink.y + glyph->ink.height);
-            found = true;
-        }
-    return found ? (ascent + height + 1 - descent) / 2 : height * 3 / 4;
-}
-
 std::optional<vqFont> outline_font_make(std::string_view name, int32_t size, vqTypeface face,
                                         int64_t point_height) {
     if (size < 1 || size > MAX_OUTLINE_SIZE || point_height < 1 || point_height > MAX_OUTLINE_SIZE)
@@ -66,7 +67,8 @@ std::optional<vqFont> outline_font_make(std::string_view name, int32_t size, vqT
     vqFont font{.name = std::string(name),
                 .size = size,
                 .outline = std::make_shared<vqOutlineFont>(std::move(face), point_height)};
-    font_set_scale(font, {});
+    font.height = size;
+    font.baseline = font.unscaled_baseline = outline_font_baseline(*font.outline, size);
     return font;
 }
 
@@ -75,5 +77,7 @@ void font_set_scale(vqFont& font, vqScale scale) {
         return;
     font.outline->set_scale(scale);
     font.height = std::max(to_int32_saturated(std::ceil(font.size * scale.y)), 1);
-    font.baseline = outline_font_baseline(*font.outline, font.height);
+    font.baseline = scale.x == 1 && scale.y == 1
+                        ? font.unscaled_baseline
+                        : outline_font_baseline(*font.outline, font.height);
 }

@@ -38,9 +38,6 @@ private:
     std::unordered_map<uint16_t, double> kerning_;
 };
 
-// The row that centres the tallest letters and a tail in a line of this height.
-int32_t outline_font_baseline(vqOutlineFont& outline, int32_t height);
-
 // Nothing for a size that cannot be had.
 std::optional<vqFont> outline_font_make(std::string_view name, int32_t size, vqTypeface face,
                                         int64_t point_height);

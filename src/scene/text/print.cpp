@@ -55,7 +55,7 @@ vqError text_print(std::string_view text, bool tags_off) {
     request.tags_off = tags_off;
     request.cursor = current_output.display->cursor;
     request.tab_stops = current_output.display->tab_stops;
-    return request.draw(vqObjectType::Print, {}, {}, {});
+    return text_render_formatted(request, vqObjectType::Print);
 }
 
 // Print(value, ...)
@@ -83,5 +83,6 @@ int cmd_text_out(vqState* L) {
         return ERR_WRONG_USAGE;
     request.given = rect_at(rt_get_point_args(L, 1), {});
     request.text = text_until_nul(vm_check_string(L, 3));
-    return request.draw(vqObjectType::TextOut, {}, options.transform, {.options = &options.layer});
+    return text_render_formatted(request, vqObjectType::TextOut, options.transform,
+                                 {.options = &options.layer});
 }

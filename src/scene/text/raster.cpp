@@ -193,7 +193,7 @@ vqAlpha spread(const vqAlpha& coverage, int32_t edge) {
     return outline;
 }
 
-// Paints a colour through coverage, in the ways that the table of cases below is made of.
+// The ways in which coverage, at its place, can change a picture and its alpha plane.
 struct Painter {
     const vqPicture& picture;
     const vqAlpha& coverage;

@@ -172,15 +172,20 @@ std::shared_ptr<vqDrawRequest> vqTextRequest::clone() const {
 
 vqError vqTextRequest::draw(vqObjectType type, vqObjectId, const vqTransform& transform,
                             const vqDrawOrder& order) {
-    if (order.purpose == vqDrawPurpose::Rerender)
-        return text_rerender_layer(*this, type, transform, order);
-    VQ_TRY(check_antialiasing(style));
+    return order.purpose == vqDrawPurpose::Rerender
+               ? text_rerender_layer(*this, type, transform, order)
+               : text_render_formatted(*this, type, transform, order);
+}
+
+vqError text_render_formatted(const vqTextRequest& request, vqObjectType type,
+                              const vqTransform& transform, const vqDrawOrder& order) {
+    VQ_TRY(check_antialiasing(request.style));
     VQ_TRY(select_target_check());
     if (current_output.display->layers_on)
-        return make_layer(*this, type, transform, order);
-    if (!text_can_draw_directly(*this, type, transform))
-        return draw_into_output(*this, type, transform);
-    text_draw_directly(*this, type);
+        return make_layer(request, type, transform, order);
+    if (!text_can_draw_directly(request, type, transform))
+        return draw_into_output(request, type, transform);
+    text_draw_directly(request, type);
     return VQ_OK;
 }
 

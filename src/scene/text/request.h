@@ -43,11 +43,14 @@ struct vqTextRequest : vqDrawRequest {
     std::optional<vqLineBreaks> breaks;
 
     std::shared_ptr<vqDrawRequest> clone() const override;
-
-    // Draws the text at the given position, which may be a special one. `type` is TextOut or Print.
     vqError draw(vqObjectType type, vqObjectId id, const vqTransform& transform,
                  const vqDrawOrder& order) override;
 };
+
+// Draws the text at its given position, which may be a special one. `type` is TextOut or Print,
+// which also moves the display's cursor.
+vqError text_render_formatted(const vqTextRequest& request, vqObjectType type,
+                              const vqTransform& transform = {}, const vqDrawOrder& order = {});
 
 // The machine in which the tags look up constants such as #RED.
 void text_set_machine(vqState* L);

@@ -134,7 +134,9 @@ int cmd_display_text_object(vqState* L) {
     rt_check_arg_count(L, 3, 4);
     const vqObjectId id = rt_get_object_id_arg(L, 1);
     const vqPoint position = rt_get_point_args(L, 2);
-    const vqTextObject& object = *VQ_TRY(textobj_find(id));
+    // Reading the table can run a script's metamethods, which may free the object.
+    const std::shared_ptr<vqTextObject> held = objects.share(*VQ_TRY(textobj_find(id)));
+    const vqTextObject& object = *held;
     const vqDrawOptions options =
         VQ_TRY(xform_parse_options(L, 4, object.request.given.size(),
                                    {.initial = object.transform,
