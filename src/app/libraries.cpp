@@ -95,7 +95,7 @@ void app_free_libraries() {
 
     anim_free_all();
 
-    // TODO: free the layers library's state.
+    layers_cleanup();
 
     dos_free_all();
 

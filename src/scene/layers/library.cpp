@@ -64,7 +64,6 @@ int layer_attribute(vqState* L, vqObjectId, vqAttribute attribute) {
     }
 }
 
-// TODO: the commands for layer styles, layer moves and collisions.
 constexpr vqLibReg COMMANDS[] = {
     {"Undo", cmd_undo},
     {"EnableLayers", cmd_enable_layers},
@@ -74,9 +73,23 @@ constexpr vqLibReg COMMANDS[] = {
     {"ShowLayer", cmd_show_layer},
     {"HideLayer", cmd_hide_layer},
     {"RemoveLayer", cmd_remove_layer},
+    {"SetLayerTransparency", cmd_set_layer_transparency},
+    {"SetLayerLight", cmd_set_layer_tint},
+    {"SetLayerTint", cmd_set_layer_tint},
+    {"AddMove", cmd_add_move},
+    {"ClearMove", cmd_clear_move},
+    {"DoMove", cmd_do_move},
     {"FreeLayers", cmd_free_layers},
+    {"NextFrame", cmd_next_frame},
     {"SetLayerName", cmd_set_layer_name},
+    {"Collision", cmd_collision},
     {"DumpLayers", cmd_dump_layers},
+    {"ScaleLayer", cmd_scale_layer},
+    {"RotateLayer", cmd_rotate_layer},
+    {"SetLayerStyle", cmd_set_layer_style},
+    {"GetLayerStyle", cmd_get_layer_style},
+    {"TransformLayer", cmd_transform_layer},
+    {"SetLayerAnchor", cmd_set_layer_anchor},
 };
 
 } // namespace
