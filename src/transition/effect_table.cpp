@@ -29,7 +29,8 @@ constexpr vqEffectFamily FAMILIES[] = {
     {FX_HSPLIT, FX_VSPLIT, tfx_make_split},
     {FX_UPNDOWN, FX_UPNDOWN, tfx_make_up_and_down},
 
-    {FX_SCROLLLEFT, FX_SCROLLNORTHWEST, nullptr, EFFECT_OWN_TRANSPARENCY | EFFECT_MOVES_LAYER},
+    {FX_SCROLLLEFT, FX_SCROLLNORTHWEST, tfx_make_scroll,
+     EFFECT_OWN_TRANSPARENCY | EFFECT_MOVES_LAYER},
     {FX_STRETCHLEFT, FX_ZOOMNORTHWEST, tfx_make_stretch_zoom, DEFORMING},
     {FX_HFLOWTOP, FX_VFLOWRIGHT, tfx_make_flow, DEFORMING},
     {FX_HSTRANGEPUSH, FX_VSTRANGEPUSH, tfx_make_strange_push, DEFORMING},

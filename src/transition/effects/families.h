@@ -26,6 +26,7 @@ vqEffectResult tfx_make_rect(vqCanvas& canvas, const vqEffectSettings& settings)
 vqEffectResult tfx_make_rect_back(vqCanvas& canvas, const vqEffectSettings& settings);
 vqEffectResult tfx_make_reveal(vqCanvas& canvas, const vqEffectSettings& settings);
 vqEffectResult tfx_make_roll(vqCanvas& canvas, const vqEffectSettings& settings);
+vqEffectResult tfx_make_scroll(vqCanvas& canvas, const vqEffectSettings& settings);
 vqEffectResult tfx_make_slide(vqCanvas& canvas, const vqEffectSettings& settings);
 vqEffectResult tfx_make_spiral(vqCanvas& canvas, const vqEffectSettings& settings);
 vqEffectResult tfx_make_split(vqCanvas& canvas, const vqEffectSettings& settings);
