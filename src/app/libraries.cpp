@@ -1,6 +1,7 @@
 #include "app/libraries.h"
 
 #include "display/library.h"
+#include "event/library.h"
 #include "image/brush.h"
 #include "image/draw/library.h"
 #include "libs/dos/dos_library.h"
@@ -50,7 +51,7 @@ vqError app_open_libraries(vqState* L) {
 
     VQ_TRY(dos_library_open(L));
 
-    // TODO: open the event library, which sets the message pump.
+    event_library_open(L);
 
     system_library_open(L);
 
@@ -103,7 +104,7 @@ void app_free_libraries() {
 
     // TODO: remove the ARexx port.
 
-    // TODO: free the event library's timeouts, intervals, buttons, keys and queue.
+    event_free_all();
 
     sound_free_all();
 }

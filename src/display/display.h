@@ -9,7 +9,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "base/geometry.h"
 #include "display/bitmap/picture.h"
+#include "display/input_state.h"
 #include "display/window/window.h"
 #include "platform/event_queue.h"
 #include "runtime/applet_config.h"
@@ -62,20 +62,6 @@ enum class vqDisplayEvent {
     MidMouseUp,
 };
 constexpr size_t DISPLAY_EVENT_COUNT = 21;
-
-// Written by the message pump. Keys and buttons are let go when the window closes.
-struct vqDisplayInput {
-    static constexpr size_t KEY_COUNT = 300;
-
-    bool left_down = false;
-    bool right_down = false;
-    bool middle_down = false;
-    std::bitset<KEY_COUNT> keys_down;
-    bool pointer_moved = false;
-    vqTime pointer_moved_at{};
-    bool close_handled = false;  // otherwise the close gadget ends the program
-    bool requester_open = false; // the hide and mode-switch keys are ignored meanwhile
-};
 
 struct vqTextCursor {
     int32_t x = 0;

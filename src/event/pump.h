@@ -10,3 +10,12 @@ void event_pump();
 // Queues ClipboardChange for every display that has a handler for it. The pump does so when the
 // desktop reports a change; the clipboard, for a change that the desktop does not report.
 void event_clipboard_changed();
+
+// Which input ends the program.
+struct vqQuitKeys {
+    bool ctrl_c = true;
+    bool escape = false;
+    bool left_button = false;
+};
+
+inline vqQuitKeys event_quit_keys;

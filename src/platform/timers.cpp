@@ -54,7 +54,10 @@ void plat_timer_remove_all() { timers.clear(); }
 
 std::optional<vqTimerKey> plat_timer_poll(vqTimerCursor& cursor) {
     const vqTime now = host_now();
-    for (auto entry = timers.upper_bound(cursor.passed); entry != timers.end(); ++entry) {
+    if (cursor.passed == 0)
+        cursor.last = last_serial;
+    const auto end = timers.upper_bound(cursor.last);
+    for (auto entry = timers.upper_bound(cursor.passed); entry != end; ++entry) {
         if (entry->second.due > now)
             continue;
         const vqTimerKey key = entry->second.key;

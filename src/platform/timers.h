@@ -33,6 +33,7 @@ void plat_timer_remove_all();
 // A place in the list, which stays good whatever is added or removed. Starts at the head.
 struct vqTimerCursor {
     uint64_t passed = 0;
+    uint64_t last = 0; // timers started during a pass wait for the next, so every pass ends
 };
 
 // Moves on to the next timer that is due, oldest first. A timeout is gone then; an interval is

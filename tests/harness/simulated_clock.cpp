@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <atomic>
 
+#include "base/scope.h"
 #include "host/clock.h"
 #include "host/wait.h"
 #include "simulated_audio.h"
+#include "simulated_user.h"
 
 namespace {
 
@@ -30,6 +32,9 @@ bool play_audio_until(vqTime limit) {
 vqTime host_now() { return now; }
 
 void host_sleep(vqDeadline deadline) {
+    const vqScopeExit user_acts(simulated_user_act);
+    if (const vqDeadline next = simulated_user_next())
+        deadline = std::min(*next, deadline.value_or(*next));
     if (!play_audio_until(deadline.value_or(vqTime::max())))
         return;
     if (!deadline)

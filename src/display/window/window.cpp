@@ -140,9 +140,7 @@ void display_close(vqDisplay& display) {
     display.window.contents.reset({});
     display.state = vqDisplayState::Closed;
     display.active = false;
-    vqDisplayInput& input = display.input;
-    input.left_down = input.right_down = input.middle_down = false;
-    input.keys_down.reset();
+    display.input.release_all();
 }
 
 void display_note_moved(vqDisplay& display, vqPoint position) {

@@ -50,15 +50,20 @@ enum vqQualifier : uint32_t {
     QUALIFIER_COMMAND = QUALIFIER_LEFT_COMMAND | QUALIFIER_RIGHT_COMMAND,
 };
 
-// At most one of `special` and `character` is set; a lone shift key has neither. A release names
-// what its press named.
+// A place on the keyboard. Composed text comes from none.
+enum class vqPhysicalKey : uint16_t { None = 0 };
+
+// At most one of `special` and `character` is set; a lone shift key has neither. The release of a
+// letter follows the modifiers held by then; any other names what its press named.
 struct vqHostKey {
+    vqPhysicalKey physical = vqPhysicalKey::None;
     vqSpecialKey special = vqSpecialKey::None;
     uint8_t character = 0;   // Latin-1; with Control held, a letter gives 1 to 26
     uint32_t qualifiers = 0; // vqQualifier
 };
 
 enum class vqMouseButton { Left, Right, Middle };
+constexpr size_t MOUSE_BUTTON_COUNT = 3;
 
 struct vqHostEvent {
     enum class Type {

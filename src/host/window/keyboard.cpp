@@ -81,18 +81,32 @@ uint32_t qualifiers_of(const SDL_KeyboardEvent& event) {
     return qualifiers;
 }
 
+vqPhysicalKey physical_key(const SDL_KeyboardEvent& event) {
+    return static_cast<vqPhysicalKey>(event.keysym.scancode);
+}
+
+bool is_letter(SDL_Keycode code) { return code >= 'a' && code <= 'z'; }
+
+uint8_t letter_with(SDL_Keycode letter, uint32_t qualifiers) {
+    constexpr uint8_t CONTROL_BITS = 0x1F;
+    if (qualifiers & QUALIFIER_CONTROL)
+        return letter & CONTROL_BITS;
+    const bool shifted = qualifiers & (QUALIFIER_LEFT_SHIFT | QUALIFIER_RIGHT_SHIFT);
+    const bool locked = qualifiers & QUALIFIER_CAPS_LOCK;
+    return shifted != locked ? char_upper(static_cast<char>(letter)) : letter;
+}
+
 } // namespace
 
 uint32_t host_held_qualifiers() { return qualifiers_of(SDL_GetModState()); }
 
 vqHostKey vqKeyboard::press(const SDL_KeyboardEvent& event, std::string_view typed) {
-    constexpr uint8_t CONTROL_BITS = 0x1F;
     const SDL_Keycode code = event.keysym.sym;
-    vqHostKey key = {.qualifiers = qualifiers_of(event)};
+    vqHostKey key = {.physical = physical_key(event), .qualifiers = qualifiers_of(event)};
     if (!typed.empty() && typed[0] != ' ')
         key.character = typed[0];
-    else if (key.qualifiers & QUALIFIER_CONTROL && code >= 'a' && code <= 'z')
-        key.character = code & CONTROL_BITS;
+    else if (key.qualifiers & QUALIFIER_CONTROL && is_letter(code))
+        key.character = letter_with(code, key.qualifiers);
     else if (key.special = special_key(code); key.special == Key::None)
         // With a command key held, some window systems type nothing.
         if (key.qualifiers & (QUALIFIER_COMMAND | QUALIFIER_CONTROL) && code > ' ' && code <= 0xFF)
@@ -102,6 +116,9 @@ vqHostKey vqKeyboard::press(const SDL_KeyboardEvent& event, std::string_view typ
 
 vqHostKey vqKeyboard::release(const SDL_KeyboardEvent& event) {
     vqHostKey key = std::exchange(held_[event.keysym.scancode], {});
+    const SDL_Keycode code = event.keysym.sym;
+    if (is_letter(code) && key.character == letter_with(code, key.qualifiers))
+        key.character = letter_with(code, qualifiers_of(event));
     // Shortcuts act on the release, whichever of their two keys comes up first.
     key.qualifiers = qualifiers_of(event) | (key.qualifiers & QUALIFIER_COMMAND);
     return key;

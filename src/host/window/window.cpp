@@ -239,6 +239,8 @@ std::optional<vqHostEvent> vqSdlWindow::handle(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_ENTER:
         apply_pointer();
         return {};
+    case SDL_WINDOWEVENT_LEAVE: // no motion is reported from outside
+        return vqHostEvent{Type::PointerMoved, id(), pointer_position()};
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         return follow_box();

@@ -1,0 +1,86 @@
+#include "event/handlers.h"
+
+#include "event/callback.h"
+#include "event/commands.h"
+#include "runtime/command.h"
+#include "sound/events.h"
+
+namespace {
+
+constexpr std::array<std::string_view, DISPLAY_EVENT_COUNT> DISPLAY_ACTIONS = {
+    "OnKeyDown", "OnKeyUp", "OnMouseMove", "CloseWindow", "MoveWindow", "SizeWindow",
+    "ActiveWindow", "InactiveWindow", "HideWindow", "ShowWindow", "OnMouseDown", "OnMouseUp",
+    "OnRightMouseDown", "OnRightMouseUp", "OnWheelDown", "OnWheelUp", "ModeSwitch", "OnDropFile",
+    "ClipboardChange", "OnMidMouseDown", "OnMidMouseUp",
+};
+
+constexpr std::array<std::string_view, 4> GLOBAL_ACTIONS = {"OnSampleLoop", "OnSampleEnd",
+                                                            "OnMusicEnd", "OnARexx"};
+
+std::array<vqCallback, GLOBAL_ACTIONS.size()> global_handlers;
+
+// The current display's, then the program's.
+std::vector<vqHandlerSlot> all_slots() {
+    std::vector<vqHandlerSlot> slots;
+    for (size_t index = 0; index < DISPLAY_ACTIONS.size(); ++index)
+        slots.push_back({DISPLAY_ACTIONS[index], current_output.display->handlers[index]});
+    for (size_t index = 0; index < GLOBAL_ACTIONS.size(); ++index)
+        slots.push_back({GLOBAL_ACTIONS[index], global_handlers[index]});
+    return slots;
+}
+
+// A number in the slot's field removes the handler. One that is replaced keeps its user data,
+// unless the call brings new.
+void install_from_field(vqState* L, vqHandlerSlot slot, bool has_userdata) {
+    if (!rt_push_field(L, 1, rt_str_lower(slot.action).c_str()))
+        return;
+    if (vm_type(L, -1) == VM_TYPE_NUMBER) {
+        slot.callback = {};
+    } else {
+        vm_check_function(L, -1);
+        slot.callback.function = vqReference(L, -1);
+    }
+    if (has_userdata)
+        slot.callback.userdata = vqReference(L, 2);
+    vm_pop(L);
+}
+
+bool is_handled(vqGlobalEvent event) { return static_cast<bool>(event_handler(event).callback); }
+
+} // namespace
+
+vqHandlerSlot event_handler(vqDisplay& display, vqDisplayEvent event) {
+    return {DISPLAY_ACTIONS[static_cast<size_t>(event)], display.handler(event)};
+}
+
+vqHandlerSlot event_handler(vqGlobalEvent event) {
+    const auto index = static_cast<size_t>(event);
+    return {GLOBAL_ACTIONS[index], global_handlers[index]};
+}
+
+int event_handler_attribute(vqState* L, vqObjectId, vqAttribute attribute) {
+    const std::string_view name = text_until_nul(vm_check_string(L, ATTRIBUTE_ID_ARG));
+    if (attribute == ATTRCOUNT)
+        return ERR_UNKNOWN_ATTRIBUTE;
+    for (const vqHandlerSlot& slot : all_slots())
+        if (text_equal_nocase(name, slot.action))
+            return event_callback_attribute(L, slot.callback, attribute);
+    return error_with_text(ERR_UNKNOWN_TAG, name);
+}
+
+void event_handlers_free() { global_handlers = {}; }
+
+// InstallEventHandler(table[, userdata])
+int cmd_install_event_handler(vqState* L) {
+    const bool has_userdata = rt_check_arg_count(L, 1, 2) == 2;
+    vm_check_table(L, 1);
+    for (const vqHandlerSlot& slot : all_slots())
+        install_from_field(L, slot, has_userdata);
+
+    vqDisplay& display = *current_output.display;
+    display.input.close_handled = static_cast<bool>(display.handler(vqDisplayEvent::CloseWindow));
+    snd_set_event_wanted(vqSoundEventKind::SampleLoop, is_handled(vqGlobalEvent::SampleLoop));
+    snd_set_event_wanted(vqSoundEventKind::SampleEnd, is_handled(vqGlobalEvent::SampleEnd));
+    snd_set_event_wanted(vqSoundEventKind::MusicEnd, is_handled(vqGlobalEvent::MusicEnd));
+    return 0;
+}
