@@ -1,0 +1,132 @@
+"""A user's clicks, keys and drags, as the script hears of them."""
+
+import re
+import signal
+import time
+from pathlib import Path
+
+from desktop import Desktop, wait_for, wait_until_equal
+
+SERVE = 'Serve() DebugPrint("ready") Repeat WaitEvent() Forever'
+
+
+def start(desktop, source, loop=SERVE):
+    player = desktop.play('Include "user.vqi" SetEventTimeout(60000)\n' + source + "\n" + loop)
+    player.expect("ready")
+    window = desktop.window("Velquorin")
+    wait_for(window.has_focus, "the focus")
+    return player, window
+
+
+def test_buttons_and_pointer():
+    with Desktop() as desktop:
+        player, window = start(desktop, """
+            Declare Display 1, {Width = 200, Height = 100}
+            Function Say(message) DebugPrint(message.action, message.id) EndFunction
+            InstallEventHandler({OnWheelUp = Say, OnWheelDown = Say})
+            MakeButton(5, #SIMPLEBUTTON, 150, 10, 50, 20, {OnMouseOver = Say, OnMouseOut = Say,
+                       OnMouseUp = Say, OnRightMouseDown = Say, OnMidMouseDown = Say})""")
+        desktop.xdotool("mousemove", *window.at(199, 29))
+        player.expect("OnMouseOver 5")
+        for button in range(1, 6):
+            desktop.xdotool("click", button)
+        player.expect("OnMouseUp 5", "OnMidMouseDown 5", "OnRightMouseDown 5", "OnWheelUp 1",
+                      "OnWheelDown 1")
+        desktop.xdotool("mousemove", *window.at(260, 29))  # straight out of the window
+        player.expect("OnMouseOut 5")
+
+        # A click counts where it was made, though the pointer has gone on when it is read.
+        player.signal(signal.SIGSTOP)
+        window.click(150, 10)
+        desktop.xdotool("mousemove", *window.at(5, 50))
+        player.signal(signal.SIGCONT)
+        player.expect("OnMouseUp 5")
+
+
+def test_declared_buttons_and_keys():
+    with Desktop() as desktop:
+        player, window = start(desktop, """
+            Declare Button 4, 10, 10, 50, 30
+            Declare Key 2, "F5"
+            InstallEventHandler({OnKeyDown = Report})""", SERVE + """
+            Label OnButtonClick4 DebugPrint("clicked", MouseX(), MouseY()) EndSub
+            Label OnKeyDown2 DebugPrint("F5") EndSub""")
+        window.click(50, 30)
+        player.expect("clicked 50 30")
+        desktop.xdotool("key", "F5")
+        player.expect("F5")
+        desktop.xdotool("key", "a", "shift+b", "question", "Home", "ctrl+c")
+        player.expect(*(f"OnKeyDown id=1 key={key}" for key in ("a", "B", "?", "HOME")))
+        player.expect_end()
+
+
+def test_window_is_moved_sized_and_closed():
+    with Desktop() as desktop:
+        player, window = start(desktop, """
+            Declare Display 1, {Width = 200, Height = 100, Sizeable = True, Color = $FF0000}
+            InstallEventHandler({MoveWindow = Report, SizeWindow = Report,
+                CloseWindow = Function(message)
+                    Report(message) InstallEventHandler({CloseWindow = 0}) DebugPrint("unhandled")
+                EndFunction})""")
+        desktop.xdotool("windowmove", window.id, 40, 50)
+        player.expect("MoveWindow id=1 x=40 y=50")
+        desktop.xdotool("windowsize", window.id, 300, 200)
+        player.expect("SizeWindow height=200 id=1 width=300")
+        desktop.expect_pixels({window.at(299, 199): 0xFF0000})
+        desktop.xdotool("key", "alt+F4")
+        player.expect("CloseWindow id=1", "unhandled")
+        desktop.xdotool("key", "alt+F4")
+        player.expect_end()
+
+
+def test_hiding_showing_and_full_screen():
+    with Desktop() as desktop:
+        player, window = start(desktop, """
+            Declare Display 1, {Width = 200, Height = 100, Color = $FF0000}
+            InstallEventHandler({HideWindow = Report, ShowWindow = Report, ModeSwitch = Report})""")
+
+        def press(keys, *lines):
+            wait_for(lambda: any(each.has_focus() for each in desktop.windows("Velquorin")), "the focus")
+            desktop.xdotool("key", keys)
+            player.expect(*lines)
+
+        player.signal(signal.SIGUSR1)
+        player.expect("HideWindow id=1")
+        wait_until_equal(window.is_visible, False)
+        player.signal(signal.SIGUSR2)
+        player.expect("ShowWindow id=1")
+
+        press("super+h", "HideWindow id=1")
+        wait_until_equal(window.is_visible, False)
+        desktop.xdotool("windowactivate", window.id)
+        player.expect("ShowWindow id=1")
+
+        press("alt+Return", "ModeSwitch id=1 mode=2")
+        desktop.expect_pixels({(400, 300): 0xFF0000, (5, 5): 0})
+        press("alt+Return", "ModeSwitch id=1 mode=1")
+        desktop.expect_pixels({(400, 300): 0xFF0000, (5, 5): 0xFFFFFF})
+
+
+def test_busy_script_can_be_stopped():
+    with Desktop() as desktop:
+        for keys in ("alt+F4", "ctrl+c"):
+            player, _ = start(desktop, "", 'DebugPrint("ready") Repeat Forever')
+            desktop.xdotool("key", keys)
+            player.expect_end()
+
+
+def test_waiting_player_sleeps():
+    with Desktop() as desktop:
+        player, _ = start(desktop, "")
+
+        def wake_ups():
+            return sum(int(count) for status in Path(f"/proc/{player.process.pid}/task").glob("*/status")
+                       for count in re.findall(r"ctxt_switches:\s+(\d+)", status.read_text()))
+
+        def sleeps():
+            before = wake_ups()
+            time.sleep(0.5)
+            state = Path(f"/proc/{player.process.pid}/stat").read_text().split()[2]
+            return wake_ups() == before and state == "S"
+
+        wait_for(sleeps, "half a second without a wake-up")
