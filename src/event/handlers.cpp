@@ -8,10 +8,11 @@
 namespace {
 
 constexpr std::array<std::string_view, DISPLAY_EVENT_COUNT> DISPLAY_ACTIONS = {
-    "OnKeyDown", "OnKeyUp", "OnMouseMove", "CloseWindow", "MoveWindow", "SizeWindow",
-    "ActiveWindow", "InactiveWindow", "HideWindow", "ShowWindow", "OnMouseDown", "OnMouseUp",
-    "OnRightMouseDown", "OnRightMouseUp", "OnWheelDown", "OnWheelUp", "ModeSwitch", "OnDropFile",
-    "ClipboardChange", "OnMidMouseDown", "OnMidMouseUp",
+    "OnKeyDown",    "OnKeyUp",      "OnMouseMove",      "CloseWindow",     "MoveWindow",
+    "SizeWindow",   "ActiveWindow", "InactiveWindow",   "HideWindow",      "ShowWindow",
+    "OnMouseDown",  "OnMouseUp",    "OnRightMouseDown", "OnRightMouseUp",  "OnWheelDown",
+    "OnWheelUp",    "ModeSwitch",   "OnDropFile",       "ClipboardChange", "OnMidMouseDown",
+    "OnMidMouseUp",
 };
 
 constexpr std::array<std::string_view, 4> GLOBAL_ACTIONS = {"OnSampleLoop", "OnSampleEnd",

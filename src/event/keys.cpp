@@ -10,10 +10,10 @@ constexpr int32_t FIRST_NAMED_KEY = static_cast<int32_t>(vqSpecialKey::Up);
 
 // In the order of their ids. No keyboard sends the last four.
 constexpr std::string_view KEY_NAMES[] = {
-    "UP",       "DOWN",  "RIGHT", "LEFT", "HELP", "F1",  "F2",        "F3",   "F4",    "F5",
-    "F6",       "F7",    "F8",    "F9",   "F10",  "BACKSPACE", "TAB", "ENTER", "RETURN", "ESC",
-    "SPACE",    "DEL",   "F11",   "F12",  "INSERT", "HOME", "END", "PAGEUP", "PAGEDOWN", "PRINT",
-    "PAUSE",    "F13",   "F14",   "F15",  "F16",
+    "UP",     "DOWN",     "RIGHT", "LEFT",  "HELP", "F1",  "F2",        "F3",   "F4",
+    "F5",     "F6",       "F7",    "F8",    "F9",   "F10", "BACKSPACE", "TAB",  "ENTER",
+    "RETURN", "ESC",      "SPACE", "DEL",   "F11",  "F12", "INSERT",    "HOME", "END",
+    "PAGEUP", "PAGEDOWN", "PRINT", "PAUSE", "F13",  "F14", "F15",       "F16",
 };
 static_assert(KEY_NAMES[static_cast<int32_t>(vqSpecialKey::Pause) - FIRST_NAMED_KEY] == "PAUSE");
 

@@ -28,10 +28,6 @@ const vqConstantDef CONSTANTS[] = {
 
 } // namespace
 
-// TODO: no library answers for event handlers yet.
-
-// TODO: no library answers for intervals and timeouts yet.
-
 void rt_register_attributes(vqObjectType type, vqAttributeAnswerer answer, vqObjectCounter count) {
     sources.at(static_cast<size_t>(type)) = {answer, count};
 }

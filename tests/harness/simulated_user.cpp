@@ -100,9 +100,8 @@ int cmd_user_drop(vqState* L) {
         paths.emplace_back(vm_check_string(L, index));
     return perform([paths](uint32_t window) {
         for (const std::string& path : paths)
-            post({.drop = {.type = SDL_DROPFILE,
-                           .file = SDL_strdup(path.c_str()),
-                           .windowID = window}});
+            post({.drop = {
+                      .type = SDL_DROPFILE, .file = SDL_strdup(path.c_str()), .windowID = window}});
         post({.drop = {.type = SDL_DROPCOMPLETE, .windowID = window}});
     });
 }
@@ -116,9 +115,8 @@ int cmd_user_stretch(vqState* L) {
 
 int perform_on_window(SDL_WindowEventID what) {
     return perform([what](uint32_t window) {
-        post({.window = {.type = SDL_WINDOWEVENT,
-                         .windowID = window,
-                         .event = static_cast<Uint8>(what)}});
+        post({.window = {
+                  .type = SDL_WINDOWEVENT, .windowID = window, .event = static_cast<Uint8>(what)}});
     });
 }
 
@@ -137,11 +135,11 @@ int cmd_user_quit(vqState*) {
 }
 
 const vqTestCommands commands = {
-    {"UserPause", cmd_user_pause}, {"UserMove", cmd_user_move},
-    {"UserButton", cmd_user_button}, {"UserWheel", cmd_user_wheel},
-    {"UserKey", cmd_user_key},     {"UserDrop", cmd_user_drop},
+    {"UserPause", cmd_user_pause},     {"UserMove", cmd_user_move},
+    {"UserButton", cmd_user_button},   {"UserWheel", cmd_user_wheel},
+    {"UserKey", cmd_user_key},         {"UserDrop", cmd_user_drop},
     {"UserStretch", cmd_user_stretch}, {"UserFocus", cmd_user_focus},
-    {"UserClose", cmd_user_close}, {"UserQuit", cmd_user_quit},
+    {"UserClose", cmd_user_close},     {"UserQuit", cmd_user_quit},
 };
 
 } // namespace
