@@ -4,10 +4,11 @@
 #include "app/libraries.h"
 #include "app/options.h"
 #include "display/library.h"
+#include "host/rexx/interpreter.h"
 #include "host/system.h"
 #include "host/window/screen.h"
 #include "platform/debug.h"
-#include "platform/message_request.h"
+#include "platform/requesters.h"
 #include "platform/startup.h"
 #include "runtime/error_report.h"
 #include "runtime/library.h"
@@ -119,6 +120,9 @@ int app_shutdown(vqState* L, vqError error) {
 } // namespace
 
 int app_main(int argc, char** argv, void (*open_more)(vqState* L)) {
+    if (host_is_rexx_process())
+        return host_rexx_main();
+
     vqState* L = vm_open();
     if (!L) {
         host_write_output("Not enough memory.\n");

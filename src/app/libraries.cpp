@@ -4,12 +4,14 @@
 #include "event/library.h"
 #include "image/brush.h"
 #include "image/draw/library.h"
+#include "libs/arexx/arexx_library.h"
 #include "libs/dos/dos_library.h"
 #include "libs/math/math_library.h"
 #include "libs/memblock/memblock_library.h"
 #include "libs/string/string_library.h"
 #include "libs/system/system_library.h"
 #include "platform/debug.h"
+#include "platform/file.h"
 #include "platform/waits.h"
 #include "runtime/error_policy.h"
 #include "runtime/option_table.h"
@@ -29,7 +31,8 @@ void app_connect_callbacks() {
     vm_embedder.print_trace = plat_debug_print;
     vm_embedder.pump = [](vqState*) { plat_pump_messages(); };
 
-    // TODO: the debug channel's finder of ARexx ports, and the clipboard's writer.
+    plat_debug_set_port_finder(arexx_find_debug_port);
+    file_set_clipboard_writer(sys_write_clipboard);
 
     rt_set_layer_finder(layers_find_by_name);
 }
@@ -75,7 +78,7 @@ vqError app_open_libraries(vqState* L) {
 
     memblock_library_open(L);
 
-    // TODO: open the arexx library.
+    arexx_library_open(L);
 
     return VQ_OK;
 }
@@ -102,7 +105,7 @@ void app_free_libraries() {
 
     memblock_free_all();
 
-    // TODO: remove the ARexx port.
+    arexx_free_all();
 
     event_free_all();
 

@@ -4,8 +4,8 @@
 #include "display/screen.h"
 #include "display/window/layout.h"
 #include "host/window/message_box.h"
-#include "platform/message_request.h"
 #include "platform/messages.h"
+#include "platform/requesters.h"
 
 namespace {
 

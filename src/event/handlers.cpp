@@ -2,6 +2,8 @@
 
 #include "event/callback.h"
 #include "event/commands.h"
+#include "event/pump.h"
+#include "platform/clipboard.h"
 #include "runtime/command.h"
 #include "sound/events.h"
 
@@ -80,6 +82,8 @@ int cmd_install_event_handler(vqState* L) {
 
     vqDisplay& display = *current_output.display;
     display.input.close_handled = static_cast<bool>(display.handler(vqDisplayEvent::CloseWindow));
+    if (display.handler(vqDisplayEvent::ClipboardChange))
+        clip_install_change_hook(event_clipboard_changed);
     snd_set_event_wanted(vqSoundEventKind::SampleLoop, is_handled(vqGlobalEvent::SampleLoop));
     snd_set_event_wanted(vqSoundEventKind::SampleEnd, is_handled(vqGlobalEvent::SampleEnd));
     snd_set_event_wanted(vqSoundEventKind::MusicEnd, is_handled(vqGlobalEvent::MusicEnd));

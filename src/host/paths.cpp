@@ -33,7 +33,7 @@ constexpr Volume VOLUMES[] = {
     {"HOME:", home_directory},
     {"Work:", home_directory},
     {"PROGDIR:", [](std::string_view) -> Path { return host_executable_directory(); }},
-    {"RAM:", [](std::string_view) { return host_runtime_subdirectory("ram"); }},
+    {"RAM:", [](std::string_view) { return host_runtime_subdirectory(RAM_SUBDIRECTORY); }},
     {"T:", [](std::string_view) { return host_runtime_subdirectory("ram/T"); }},
     {"ENV:", [](std::string_view) { return host_runtime_subdirectory("ram/ENV"); }},
     {"ENVARC:", [](std::string_view) { return host_config_subdirectory("envarc"); }},

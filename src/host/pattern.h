@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bitset>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,10 @@ public:
     bool has_wildcards() const { return has_wildcards_; }
 
     bool matches(std::string_view name) const;
+
+    // Shell wildcards, without blanks, that together match at least the same names. Repeats and
+    // negations have no such form and become "*".
+    std::vector<std::string> globs() const;
 
 private:
     enum class Kind { Character, Sequence, Choice, Repeat, Not };

@@ -17,6 +17,9 @@ std::string host_home_directory();
 // when it cannot be made or is somebody else's.
 std::optional<std::string> host_runtime_directory();
 
+// The one entry of that directory that is no ARexx port.
+constexpr std::string_view RAM_SUBDIRECTORY = "ram";
+
 // A directory below the player's folder for running, for settings and for data.
 std::optional<std::string> host_runtime_subdirectory(std::string_view name);
 std::optional<std::string> host_config_subdirectory(std::string_view name);

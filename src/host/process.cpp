@@ -153,7 +153,9 @@ std::optional<vqProcess> host_process_start(const vqProcessOptions& options) {
     SpawnSettings settings(options.own_session);
 
     vqDescriptor input;
-    if (options.input.empty())
+    if (options.input_descriptor)
+        settings.connect(STDIN_FILENO, *options.input_descriptor);
+    else if (options.input.empty())
         settings.open(STDIN_FILENO, options.input_file.empty() ? NULL_DEVICE : options.input_file,
                       O_RDONLY);
     else if ((input = file_holding(options.input)))

@@ -23,6 +23,9 @@ struct vqProcessOptions {
     std::string output_file;
     bool append_output = false;
 
+    // Becomes its standard input, in place of either.
+    const vqDescriptor* input_descriptor = nullptr;
+
     // Keeps the terminal's Ctrl-C from it, for a program that is meant to outlive the player.
     bool own_session = false;
 };

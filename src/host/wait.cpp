@@ -21,6 +21,7 @@ const int wake_descriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
 struct Watched {
     int descriptor;
+    short events;
     std::function<void()> on_readable;
 };
 
@@ -73,9 +74,10 @@ bool start_pump_flag_thread() {
 
 } // namespace
 
-vqWatch::vqWatch(int descriptor, std::function<void()> on_readable)
+vqWatch::vqWatch(int descriptor, std::function<void()> on_readable, Condition condition)
     : serial_(++state().last_serial) {
-    state().watches.emplace(serial_, Watched{descriptor, std::move(on_readable)});
+    const short events = condition == Condition::Readable ? POLLIN : POLLOUT;
+    state().watches.emplace(serial_, Watched{descriptor, events, std::move(on_readable)});
 }
 
 vqWatch::~vqWatch() { state().watches.erase(serial_); }
@@ -84,7 +86,7 @@ bool host_poll(std::optional<vqDuration> timeout) {
     std::vector<pollfd> descriptors;
     std::vector<uint64_t> serials;
     for (const auto& [serial, watch] : state().watches) {
-        descriptors.push_back({watch.descriptor, POLLIN, 0});
+        descriptors.push_back({watch.descriptor, watch.events, 0});
         serials.push_back(serial);
     }
     descriptors.push_back({wake_descriptor, POLLIN, 0});

@@ -27,7 +27,11 @@ bool host_prepare_to_block();
 // inside host_poll and may add and drop watches, its own included.
 class vqWatch {
 public:
-    explicit vqWatch(int descriptor, std::function<void()> on_readable = {});
+    // With Writable, room for output takes the place of input.
+    enum class Condition { Readable, Writable };
+
+    explicit vqWatch(int descriptor, std::function<void()> on_readable = {},
+                     Condition condition = Condition::Readable);
     vqWatch(const vqWatch&) = delete;
     vqWatch& operator=(const vqWatch&) = delete;
     ~vqWatch();

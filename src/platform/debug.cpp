@@ -34,6 +34,8 @@ void plat_debug_print(std::string_view text) {
 
 void plat_debug_close() { channel.to_output |= !channel.port; }
 
+void plat_debug_shutdown() { channel.port = {}; }
+
 bool plat_debug_line_ended() { return channel.line_ended; }
 
 void plat_debug_set_port_finder(std::function<vqDebugPort(std::string_view)> finder) {

@@ -16,10 +16,13 @@ void plat_debug_print(std::string_view text);
 // Ends the start-up phase: without a port as the target, texts go to standard output from now on.
 void plat_debug_close();
 
+// Lets go of the port, once it has replied to the last text.
+void plat_debug_shutdown();
+
 // Whether the last text, if there was one, ended with a line feed.
 bool plat_debug_line_ended();
 
-// How "@rexx:" reaches a port: the finder returns what sends one text there and waits for its
-// reply, or an empty function when there is no such port.
+// How "@rexx:" reaches a port: the finder returns what sends one text there, or an empty function
+// when there is no such port.
 using vqDebugPort = std::function<void(std::string_view text)>;
 void plat_debug_set_port_finder(std::function<vqDebugPort(std::string_view name)> finder);

@@ -1,10 +1,12 @@
 #include "platform/startup.h"
 
+#include "base/blanks.h"
 #include "host/paths.h"
 #include "host/places.h"
 #include "host/signals.h"
 #include "host/system.h"
 #include "platform/catalog.h"
+#include "platform/debug.h"
 #include "platform/dos.h"
 #include "platform/icon.h"
 #include "platform/temporary.h"
@@ -14,13 +16,9 @@ namespace {
 
 bool from_workbench = false;
 
-std::string_view without_leading_blanks(std::string_view text) {
-    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
-}
-
 // Nothing for an entry that is empty or disabled by a parenthesis.
 std::optional<vqToolOption> option_of(std::string_view tool_type) {
-    tool_type = without_leading_blanks(tool_type);
+    tool_type = text_without_leading_blanks(tool_type);
     if (tool_type.empty() || tool_type.starts_with('('))
         return std::nullopt;
     const size_t equals = tool_type.find('=');
@@ -29,7 +27,7 @@ std::optional<vqToolOption> option_of(std::string_view tool_type) {
 
     std::string name(tool_type.substr(0, equals));
     std::erase(name, ' ');
-    std::string_view value = without_leading_blanks(tool_type.substr(equals + 1));
+    std::string_view value = text_without_leading_blanks(tool_type.substr(equals + 1));
     if (value.starts_with('"')) {
         value.remove_prefix(1);
         value = value.substr(0, value.find('"'));
@@ -54,6 +52,7 @@ void plat_startup() {
 }
 
 void plat_shutdown() {
+    plat_debug_shutdown();
     plat_timer_remove_all();
     plat_close_script_catalog();
     plat_remove_temp_directory();

@@ -67,7 +67,16 @@ bool plat_wait_for(const std::function<bool()>& done) {
     return true;
 }
 
-std::optional<vqProcessResult> plat_await_process(vqProcess& process) {
+bool plat_wait_without_pump(const std::function<bool()>& done) {
+    while (!host_break_requested()) {
+        if (done())
+            return true;
+        host_wait();
+    }
+    return false;
+}
+
+std::optional<vqProcessResult> plat_await_process(vqProcess& process, vqWaiter wait) {
     vqBytes output;
     std::optional<vqWatch> watch;
     if (process.output_descriptor() >= 0)
@@ -75,7 +84,7 @@ std::optional<vqProcessResult> plat_await_process(vqProcess& process) {
             if (!process.read_available(output))
                 watch.reset();
         });
-    if (!plat_wait_for([&] { return !watch && process.exit_status(); }))
+    if (!wait([&] { return !watch && process.exit_status(); }))
         return std::nullopt;
     return vqProcessResult{*process.exit_status(), std::move(output)};
 }

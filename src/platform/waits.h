@@ -31,6 +31,11 @@ inline void plat_wait_event(int32_t milliseconds) { plat_wait_event_timeout(mill
 // Sleeps and pumps until `done` holds (true) or the player must stop (false).
 bool plat_wait_for(const std::function<bool()>& done);
 
-// Sleeps and pumps until the program has ended, collecting its piped output. Nothing when the
-// player must stop first.
-std::optional<vqProcessResult> plat_await_process(vqProcess& process);
+// The same for the times when no script runs: it does not pump, and only the break signal stops it.
+bool plat_wait_without_pump(const std::function<bool()>& done);
+
+// Waits in one of those two ways until the program has ended, collecting its piped output. Nothing
+// when the player must stop first.
+using vqWaiter = bool (*)(const std::function<bool()>& done);
+std::optional<vqProcessResult> plat_await_process(vqProcess& process,
+                                                  vqWaiter wait = plat_wait_for);

@@ -167,7 +167,7 @@ class Desktop:
         self.directory.mkdir()
         self.environment = {name: os.environ[name] for name in INHERITED if name in os.environ}
         self.environment.update(SDL_AUDIODRIVER="dummy", LANG="C.UTF-8", TZ="UTC",
-                                DBUS_SESSION_BUS_ADDRESS="disabled:")
+                                DBUS_SESSION_BUS_ADDRESS="disabled:", NO_AT_BRIDGE="1")
         for variable in PRIVATE_DIRECTORIES:
             (self.root / variable).mkdir(mode=0o700)
             self.environment[variable] = str(self.root / variable)
@@ -258,6 +258,12 @@ class Desktop:
 
     def window(self, title):
         return wait_for(lambda: self.windows(title), f"the window {title!r}")[0]
+
+    def answer(self, title, *keys):
+        """Types into a requester. Return presses its first button, and Escape the last."""
+        wait_for(self.window(title).has_focus, "the requester to get the focus")
+        self.keep_shot()
+        self.xdotool("key", *keys)
 
     def screenshot(self):
         return Screenshot((self.root / "Xvfb_screen0").read_bytes())

@@ -2,7 +2,7 @@
 
 import subprocess
 
-from desktop import ROOT_COLOUR, Desktop, wait_for
+from desktop import ROOT_COLOUR, Desktop
 
 RED, BLUE, BLACK = 0xFF0000, 0x0000FF, 0
 DISPLAY = 'Declare Display 1, {Title = "Main", Width = 200, Height = 100, Color = $FF0000, Active = 1}\n'
@@ -67,27 +67,19 @@ def test_backfills():
             player.finish()
 
 
-def answer(desktop, title, key):
-    """Return presses the first button of a requester, and Escape the last."""
-    box = desktop.window(title)
-    wait_for(box.has_focus, "the requester to get the focus")
-    desktop.keep_shot()
-    desktop.xdotool("key", key)
-
-
 def test_asking_for_the_mode():
     with Desktop() as desktop:
         script = DISPLAY + 'Declare Screen {Mode = "Ask"} Pause("open")'
         player = desktop.play(script)
-        answer(desktop, "Main", "Return")
+        desktop.answer("Main", "Return")
         player.expect("open")
         desktop.expect_pixels(CENTRED_ON_BLACK)
         player.finish()
 
         # The last answer leads to the list of modes, where cancelling ends the program quietly.
         player = desktop.play(script)
-        answer(desktop, "Main", "Escape")
-        answer(desktop, "Velquorin", "Escape")
+        desktop.answer("Main", "Escape")
+        desktop.answer("Velquorin", "Escape")
         player.expect_end()
 
 
@@ -99,14 +91,14 @@ def test_display_too_large():
         player.finish()
 
         player = desktop.play('Declare Display 1, {Width = 801, Height = 600} Pause("open")')
-        answer(desktop, "Velquorin", "Escape")
+        desktop.answer("Velquorin", "Escape")
         player.expect_end()
 
 
 def test_errors_reach_the_user():
     with Desktop() as desktop:
         player = desktop.play("FreeDisplay(1)", debug=False)
-        answer(desktop, "VelquorinPlayer", "Return")
+        desktop.answer("VelquorinPlayer", "Return")
         player.expect_end(20)
 
         del desktop.environment["DISPLAY"]

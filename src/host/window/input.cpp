@@ -123,7 +123,10 @@ void translate(const SDL_Event& event) {
     case SDL_DROPCOMPLETE:
         return put_drop(event.drop);
     case SDL_CLIPBOARDUPDATE:
-        return put({Type::ClipboardChanged});
+        // On X11, SDL notices only the loss of its own text; host_clipboard_watch sees it all.
+        if (!video_is_x11())
+            put({Type::ClipboardChanged});
+        return;
     case SDL_QUIT:
         return put({Type::QuitRequested});
     }

@@ -14,6 +14,7 @@ std::optional<size_t> host_message_box(std::string_view title, std::string_view 
     std::vector<std::string> labels;
     for (const std::string& button : buttons.first(std::min(buttons.size(), MAX_MESSAGE_BUTTONS)))
         labels.push_back(latin1_to_utf8(button));
+    labels.back() = latin1_to_utf8(buttons.back());
     std::vector<SDL_MessageBoxButtonData> choices;
     for (const std::string& label : labels)
         choices.push_back({0, static_cast<int>(choices.size()), label.c_str()});
@@ -32,5 +33,6 @@ std::optional<size_t> host_message_box(std::string_view title, std::string_view 
     int chosen = -1;
     if (SDL_ShowMessageBox(&box, &chosen) != 0)
         return std::nullopt;
-    return chosen < 0 ? choices.size() - 1 : static_cast<size_t>(chosen);
+    const bool is_last = chosen < 0 || chosen == choices.back().buttonid;
+    return is_last ? buttons.size() - 1 : static_cast<size_t>(chosen);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-constexpr size_t MAX_MESSAGE_BUTTONS = 8;
+constexpr size_t MAX_MESSAGE_BUTTONS = 8; // of more, the box shows the first seven and the last
 
 // The index of the chosen button; closing the box chooses the last. Nothing when no box can be
 // shown.

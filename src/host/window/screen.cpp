@@ -65,6 +65,8 @@ vqScreenMode screen_mode_of(const SDL_DisplayMode& mode) {
 
 bool video_is_headless() { return video->headless; }
 
+bool video_is_x11() { return std::string_view(SDL_GetCurrentVideoDriver()) == "x11"; }
+
 vqPoint video_screen_origin() {
     SDL_Rect bounds = {};
     SDL_GetDisplayBounds(PRIMARY, &bounds);
@@ -96,6 +98,17 @@ bool host_video_open() {
     else if (!headless)
         video->poll_timer = SDL_AddTimer(POLL_INTERVAL_MS, wake_main_thread, nullptr);
     return true;
+}
+
+bool host_has_desktop() {
+    return (host_environment("DISPLAY") || host_environment("WAYLAND_DISPLAY")) &&
+           host_video_open();
+}
+
+std::optional<uint64_t> host_active_x11_window() {
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    const std::optional<vqX11Window> x11 = window ? vqX11Window::of(window) : std::nullopt;
+    return x11 ? std::optional<uint64_t>(x11->number()) : std::nullopt;
 }
 
 void host_video_close() {

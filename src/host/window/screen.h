@@ -20,6 +20,12 @@ struct vqScreenMode {
 // False when there is no window system. Cheap from the second call on.
 bool host_video_open();
 
+// Whether there is a desktop that the programs we start can reach too. Opens the video.
+bool host_has_desktop();
+
+// The X11 number of the player's window that has the keyboard, for a dialog to stay above.
+std::optional<uint64_t> host_active_x11_window();
+
 // Every window and pointer must be gone.
 void host_video_close();
 

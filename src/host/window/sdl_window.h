@@ -77,6 +77,8 @@ private:
 // Windows exist, and nobody can see them.
 bool video_is_headless();
 
+bool video_is_x11();
+
 // Where the screen lies among the desktop's monitors.
 vqPoint video_screen_origin();
 

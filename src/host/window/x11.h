@@ -31,6 +31,8 @@ public:
     // Nothing when SDL does not run on X11.
     static std::optional<vqX11Window> of(SDL_Window* window);
 
+    unsigned long number() const { return window_; }
+
     // These two count when the window is next mapped.
     void restrict_to(vqWindowStyle style) const;
     void ask_for_focus(bool wanted) const;

@@ -65,3 +65,27 @@ int cmd_debug_print(vqState* L);
 int cmd_open_catalog(vqState* L);
 int cmd_get_catalog_string(vqState* L);
 int cmd_close_catalog(vqState* L);
+int cmd_open_url(vqState* L);
+
+// requesters.cpp
+int cmd_file_request(vqState* L);
+int cmd_path_request(vqState* L);
+int cmd_string_request(vqState* L);
+int cmd_system_request(vqState* L);
+
+// clipboard.cpp
+int cmd_clear_clipboard(vqState* L);
+int cmd_peek_clipboard(vqState* L);
+int cmd_get_clipboard(vqState* L);
+int cmd_set_clipboard(vqState* L);
+
+// icons.cpp
+enum vqIconType : int32_t {
+    AMIGAICON_DISK = 1,
+    AMIGAICON_DRAWER,
+    AMIGAICON_TOOL,
+    AMIGAICON_PROJECT
+};
+int cmd_set_wb_icon(vqState* L);
+int cmd_get_icon_properties(vqState* L);
+int cmd_set_icon_properties(vqState* L);

@@ -3,6 +3,7 @@
 #include "libs/system/commands.h"
 #include "platform/catalog.h"
 #include "platform/debug.h"
+#include "platform/programs.h"
 #include "platform/services.h"
 #include "runtime/command.h"
 #include "runtime/error_report.h"
@@ -151,4 +152,10 @@ int cmd_close_catalog(vqState* L) {
     rt_check_arg_count(L, 0, 0);
     plat_close_script_catalog();
     return 0;
+}
+
+// OpenURL(url)
+int cmd_open_url(vqState* L) {
+    rt_check_arg_count(L, 1, 1);
+    return plat_open_url(vm_check_string(L, 1));
 }

@@ -3,6 +3,8 @@
 #include "libs/data_type.h"
 #include "libs/system/commands.h"
 #include "platform/catalog.h"
+#include "platform/clipboard.h"
+#include "platform/requesters.h"
 #include "runtime/library.h"
 #include "vm/embedder.h"
 
@@ -22,7 +24,7 @@ constexpr vqLibReg COMMANDS[] = {
     {"ResumeTimer", cmd_resume_timer},
     {"StartTimer", cmd_start_timer},
     {"StopTimer", cmd_stop_timer},
-    // TODO: SystemRequest
+    {"SystemRequest", cmd_system_request},
     {"GetMemoryInfo", cmd_get_memory_info},
     {"End", cmd_end},
     {"GetErrorName", cmd_get_error_name},
@@ -38,7 +40,7 @@ constexpr vqLibReg COMMANDS[] = {
     {"InsertItem", cmd_insert_item},
     {"RemoveItem", cmd_remove_item},
     {"ListItems", cmd_list_items},
-    // TODO: StringRequest
+    {"StringRequest", cmd_string_request},
     {"Unpack", cmd_unpack},
     {"SetMetaTable", cmd_set_meta_table},
     {"GetMetaTable", cmd_get_meta_table},
@@ -49,7 +51,8 @@ constexpr vqLibReg COMMANDS[] = {
     {"CollectGarbage", cmd_collect_garbage},
     {"Error", cmd_error},
     {"WaitTimer", cmd_wait_timer},
-    // TODO: FileRequest, PathRequest
+    {"FileRequest", cmd_file_request},
+    {"PathRequest", cmd_path_request},
     {"IPairs", cmd_ipairs},
     {"Pairs", cmd_pairs},
     {"NextItem", cmd_next_item},
@@ -58,11 +61,16 @@ constexpr vqLibReg COMMANDS[] = {
     {"GetProgramInfo", cmd_get_program_info},
     {"ResetTimer", cmd_reset_timer},
     {"GetConstant", cmd_get_constant},
-    // TODO: SetClipboard, GetClipboard, PeekClipboard, ClearClipboard
+    {"SetClipboard", cmd_set_clipboard},
+    {"GetClipboard", cmd_get_clipboard},
+    {"PeekClipboard", cmd_peek_clipboard},
+    {"ClearClipboard", cmd_clear_clipboard},
     {"CompareDates", cmd_compare_dates},
-    // TODO: OpenURL
+    {"OpenURL", cmd_open_url},
     {"GetSystemInfo", cmd_get_system_info},
-    // TODO: GetIconProperties, SetIconProperties, SetWBIcon
+    {"GetIconProperties", cmd_get_icon_properties},
+    {"SetIconProperties", cmd_set_icon_properties},
+    {"SetWBIcon", cmd_set_wb_icon},
 };
 
 constexpr vqConstantDef CONSTANTS[] = {
@@ -89,9 +97,9 @@ constexpr vqConstantDef CONSTANTS[] = {
     {"BYTE", DATA_BYTE},
     {"SHORT", DATA_SHORT},
     {"WORD", DATA_SHORT},
-    {"REQ_NORMAL", 0},
-    {"REQ_MULTISELECT", 1},
-    {"REQ_SAVEMODE", 2},
+    {"REQ_NORMAL", REQ_NORMAL},
+    {"REQ_MULTISELECT", REQ_MULTISELECT},
+    {"REQ_SAVEMODE", REQ_SAVEMODE},
     {"PRGTYPE_SCRIPT", PRGTYPE_SCRIPT},
     {"PRGTYPE_APPLET", PRGTYPE_APPLET},
     {"PRGTYPE_PROGRAM", PRGTYPE_PROGRAM},
@@ -100,15 +108,15 @@ constexpr vqConstantDef CONSTANTS[] = {
     {"REQICON_ERROR", 2},
     {"REQICON_WARNING", 3},
     {"REQICON_QUESTION", 4},
-    {"CLIPBOARD_EMPTY", 0},
-    {"CLIPBOARD_TEXT", 1},
-    {"CLIPBOARD_IMAGE", 2},
-    {"CLIPBOARD_SOUND", 3},
-    {"CLIPBOARD_UNKNOWN", 4},
-    {"AMIGAICON_DISK", 1},
-    {"AMIGAICON_DRAWER", 2},
-    {"AMIGAICON_TOOL", 3},
-    {"AMIGAICON_PROJECT", 4},
+    {"CLIPBOARD_EMPTY", CLIPBOARD_EMPTY},
+    {"CLIPBOARD_TEXT", CLIPBOARD_TEXT},
+    {"CLIPBOARD_IMAGE", CLIPBOARD_IMAGE},
+    {"CLIPBOARD_SOUND", CLIPBOARD_SOUND},
+    {"CLIPBOARD_UNKNOWN", CLIPBOARD_UNKNOWN},
+    {"AMIGAICON_DISK", AMIGAICON_DISK},
+    {"AMIGAICON_DRAWER", AMIGAICON_DRAWER},
+    {"AMIGAICON_TOOL", AMIGAICON_TOOL},
+    {"AMIGAICON_PROJECT", AMIGAICON_PROJECT},
     {"HKEY_CLASSES_ROOT", 0},
     {"HKEY_CURRENT_CONFIG", 1},
     {"HKEY_LOCAL_MACHINE", 2},
