@@ -78,6 +78,23 @@ std::optional<vqPNGHeader> png_header(vqByteView file) {
     return vqPNGHeader{*size, bit_depth, color_type == COLOR_TYPE_RGBA};
 }
 
+// The decoder reads the last bytes of a file that is cut off again and again, and when they lie in
+// a chunk that it may skip it never stops, so every chunk up to the end chunk must be there.
+bool png_is_whole(vqByteView file) {
+    constexpr size_t SIGNATURE_BYTES = 8;
+    constexpr uint64_t CHECK_BYTES = 4;
+    vqByteReader reader = reader_at(file, SIGNATURE_BYTES);
+    for (;;) {
+        const uint32_t length = reader.be32();
+        const uint32_t id = reader.be32();
+        reader.skip(length + CHECK_BYTES);
+        if (reader.failed() || length > INT32_MAX)
+            return false;
+        if (id == fourcc("IEND"))
+            return true;
+    }
+}
+
 // JPEG
 
 constexpr uint8_t JPEG_MARKER = 0xFF;
@@ -313,6 +330,8 @@ std::optional<vqPictureDeclaration> codec_read_declaration(vqByteView file,
                                                            vqHostPictureFormat format) {
     if (format == Format::BMP)
         return bmp_info(file, BMP_INFO_OFFSET);
+    if (format == Format::PNG && !png_is_whole(file))
+        return std::nullopt;
     if (const auto header = format == Format::PNG ? png_header(file) : std::nullopt)
         return vqPictureDeclaration{header->size, header->bit_depth};
     if (const MaybeSize size = declared_size(file, format))

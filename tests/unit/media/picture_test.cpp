@@ -97,6 +97,15 @@ TEST_F(Picture, QoiNeedsItsEndMarker) {
     EXPECT_EQ(codec_decode_picture(file).error(), ERR_IMAGE_FORMAT);
 }
 
+// A cut inside a chunk that may be skipped once made the decoder read its last bytes for ever.
+TEST_F(Picture, PngNeedsItsEndChunk) {
+    run("convert -size 3x2 xc:red -set comment notes PNG24:picture");
+    const vqBytes file = contents("picture");
+    ASSERT_EQ(codec_decode_picture(file)->pixels, magick_pixels("picture"));
+    for (size_t length = 8; length < file.size(); ++length)
+        EXPECT_EQ(codec_decode_picture({file.data(), length}).error(), ERR_IMAGE_FORMAT) << length;
+}
+
 TEST_F(Picture, QueryTrustsTheHeader) {
     vqBytes file = make(FADING + "PNG32");
     file.resize(29); // up to the colour type, and three bytes more
