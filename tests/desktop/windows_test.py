@@ -182,3 +182,51 @@ def test_snapshots_and_desktop_display_see_the_screen():
                          [(0, 0, 800, 600)])
         desktop.expect_pixels({(10, 20): RED, (11, 21): BLUE, (9, 20): ROOT_COLOUR})
         player.finish()
+
+
+def test_blit_core_at_every_depth_and_mode():
+    def on_screen(colour, depth):
+        return colour if depth == 24 else colour & 0xF8FCF8
+
+    for depth in (24, 16):
+        with Desktop(depth, window_manager=False) as desktop:
+            draw_quarters(desktop, "quarters.png", ("lime", "black", "black", "blue"))
+            desktop.run("convert", "-size", "20x20", "xc:rgba(0,255,0,0.50196)", "PNG32:half.png")
+            for mode in (0, 1, 2):
+                player = desktop.play("""
+                    Declare Display 1, {X = 100, Y = 100, Width = 100, Height = 50, Color = $FF0000}
+                    LoadBrush(1, "quarters.png", 0)
+                    LoadBrush(2, "half.png", {LoadAlpha = True})
+                    CreateBrush(3, 100, 50, $FFFF00)
+                    DisplayBrush(1, 0, 0) DisplayBrush(2, 40, 0)
+                    CreateClipRegion(1, #BOX, 60, 0, 20, 50) SetClipRegion(1)
+                    DisplayBrush(3, 0, 0) SetClipRegion(#NONE) Pause("drawn")
+                    SetDisplayAttributes({ScaleMode = #SCALEMODE_AUTO, ScaleWidth = 200,
+                                          ScaleHeight = 100}) Pause("scaled")
+                    BeginDoubleBuffer() DisplayBrush(1, 0, 0) Pause("buffered")
+                    Flip() Pause("flipped")
+                    EndDoubleBuffer() Pause("ended")""", "-WPAMODE", mode)
+                # Half green over red, where every channel is blended in the screen's own depth.
+                half = 0x7F7F00 if depth == 24 else 0x787C00
+                drawn = {(0, 0): 0x00FF00, (19, 19): 0x00FF00, (20, 0): RED, (39, 39): BLUE,
+                         (40, 0): half, (59, 19): half, (40, 20): RED, (59, 0): half,
+                         (60, 49): 0xFFFF00, (79, 0): 0xFFFF00, (80, 0): RED, (99, 49): RED}
+
+                def expect(scale, colours):
+                    desktop.expect_pixels({(100 + x * scale, 100 + y * scale):
+                                           on_screen(colour, depth)
+                                           for (x, y), colour in colours.items()})
+
+                player.expect("drawn")
+                expect(1, drawn)
+                desktop.expect_pixels({(200, 100): ROOT_COLOUR if depth == 24 else 0xF8FCF8})
+                player.resume("scaled")
+                expect(2, drawn)
+                player.resume("buffered")
+                expect(2, drawn)
+                player.resume("flipped")
+                flipped = {(0, 0): 0x00FF00, (20, 0): 0, (39, 39): BLUE, (40, 0): 0, (99, 49): 0}
+                expect(2, flipped)
+                player.resume("ended")
+                expect(2, flipped)
+                player.finish()
