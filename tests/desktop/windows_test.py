@@ -1,5 +1,7 @@
 """Windows as the user sees them: their place, style, shape and pointer."""
 
+import itertools
+
 from desktop import ROOT_COLOUR, Desktop, wait_for, wait_until_equal
 
 RED, GREEN, BLUE = 0xFF0000, 0x00FF00, 0x0000FF
@@ -188,13 +190,14 @@ def test_blit_core_at_every_depth_and_mode():
     def on_screen(colour, depth):
         return colour if depth == 24 else colour & 0xF8FCF8
 
-    for depth in (24, 16):
-        with Desktop(depth, window_manager=False) as desktop:
+    for depth, window_manager in itertools.product((24, 16), (False, True)):
+        with Desktop(depth, window_manager=window_manager) as desktop:
             draw_quarters(desktop, "quarters.png", ("lime", "black", "black", "blue"))
             desktop.run("convert", "-size", "20x20", "xc:rgba(0,255,0,0.50196)", "PNG32:half.png")
             for mode in (0, 1, 2):
                 player = desktop.play("""
-                    Declare Display 1, {X = 100, Y = 100, Width = 100, Height = 50, Color = $FF0000}
+                    Declare Display 1, {X = 100, Y = 100, Width = 100, Height = 50, Color = $FF0000,
+                                        Borderless = True}
                     LoadBrush(1, "quarters.png", 0)
                     LoadBrush(2, "half.png", {LoadAlpha = True})
                     CreateBrush(3, 100, 50, $FFFF00)
