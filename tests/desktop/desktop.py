@@ -268,6 +268,11 @@ class Desktop:
     def screenshot(self):
         return Screenshot((self.root / "Xvfb_screen0").read_bytes())
 
+    def shown(self, colours):
+        """The colours of these points as this screen shows them: 16 bits lack the lowest ones."""
+        mask = 0xFFFFFF if self.depth == 24 else 0xF8FCF8
+        return {point: colour & mask for point, colour in colours.items()}
+
     def expect_pixels(self, colours):
         """Waits until each point of the screen has its colour."""
         def measure():
