@@ -84,10 +84,11 @@ class Window:
         return "IsViewable" in self.desktop.run("xwininfo", "-id", self.id, check=False)
 
     def box(self):
-        """x, y, width and height of the inner area."""
-        text = self.desktop.run("xwininfo", "-id", self.id)
+        """x, y, width and height of the inner area; None once the window has gone."""
+        text = self.desktop.run("xwininfo", "-id", self.id, check=False)
         keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
-        return tuple(int(re.search(key + r": +(-?\d+)", text)[1]) for key in keys)
+        found = [re.search(key + r": +(-?\d+)", text) for key in keys]
+        return tuple(int(match[1]) for match in found) if all(found) else None
 
     def at(self, x, y):
         """A point of the inner area, on the screen."""
