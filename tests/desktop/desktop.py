@@ -84,10 +84,11 @@ class Window:
         return "IsViewable" in self.desktop.run("xwininfo", "-id", self.id, check=False)
 
     def box(self):
-        """x, y, width and height of the inner area."""
-        text = self.desktop.run("xwininfo", "-id", self.id)
+        """x, y, width and height of the inner area; None once the window has gone."""
+        text = self.desktop.run("xwininfo", "-id", self.id, check=False)
         keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
-        return tuple(int(re.search(key + r": +(-?\d+)", text)[1]) for key in keys)
+        found = [re.search(key + r": +(-?\d+)", text) for key in keys]
+        return tuple(int(match[1]) for match in found) if all(found) else None
 
     def at(self, x, y):
         """A point of the inner area, on the screen."""
@@ -267,6 +268,11 @@ class Desktop:
 
     def screenshot(self):
         return Screenshot((self.root / "Xvfb_screen0").read_bytes())
+
+    def shown(self, colours):
+        """The colours of these points as this screen shows them: 16 bits lack the lowest ones."""
+        mask = 0xFFFFFF if self.depth == 24 else 0xF8FCF8
+        return {point: colour & mask for point, colour in colours.items()}
 
     def expect_pixels(self, colours):
         """Waits until each point of the screen has its colour."""

@@ -1,5 +1,6 @@
 """Full screen, backdrops, and the questions that the player asks at its start."""
 
+import itertools
 import subprocess
 
 from desktop import ROOT_COLOUR, Desktop
@@ -11,15 +12,15 @@ CENTRED_ON_BLACK = {(0, 0): BLACK, (299, 250): BLACK, (300, 250): RED, (499, 349
 
 
 def test_mode_switch():
-    for window_manager in (True, False):
-        with Desktop(window_manager=window_manager) as desktop:
+    for depth, window_manager in itertools.product((24, 16), (True, False)):
+        with Desktop(depth, window_manager=window_manager) as desktop:
             player = desktop.play(DISPLAY + """
                 ChangeDisplayMode(#DISPMODE_FULLSCREEN, 640, 480) Pause("full")
                 ChangeDisplayMode(#DISPMODE_WINDOWED) Pause("windowed")""")
             player.expect("full")
-            desktop.expect_pixels(CENTRED_ON_BLACK)
+            desktop.expect_pixels(desktop.shown(CENTRED_ON_BLACK))
             player.resume("windowed")
-            desktop.expect_pixels({(0, 0): ROOT_COLOUR, (400, 300): RED})
+            desktop.expect_pixels(desktop.shown({(0, 0): ROOT_COLOUR, (400, 300): RED}))
             assert (desktop.window("Main").borders()[2] > 0) == window_manager
             player.finish()
 

@@ -1,5 +1,7 @@
 """Windows as the user sees them: their place, style, shape and pointer."""
 
+import itertools
+
 from desktop import ROOT_COLOUR, Desktop, wait_for, wait_until_equal
 
 RED, GREEN, BLUE = 0xFF0000, 0x00FF00, 0x0000FF
@@ -88,8 +90,8 @@ def test_uncovered_window_is_repainted_and_focus_stays():
 
 
 def test_mask_shapes_the_window():
-    for window_manager in (True, False):
-        with Desktop(window_manager=window_manager) as desktop:
+    for depth, window_manager in itertools.product((24, 16), (True, False)):
+        with Desktop(depth, window_manager=window_manager) as desktop:
             draw_quarters(desktop, "shape.png", ("red", "black", "black", "blue"))
             player = desktop.play("""
                 Declare BGPic 1, "shape.png", {Transparency = 0}
@@ -99,12 +101,13 @@ def test_mask_shapes_the_window():
                 Pause("scaled")
                 CreateBGPic(2, 40, 40, $00FF00) DisplayBGPic(2) Pause("whole")""")
             player.expect("shaped")
-            desktop.expect_pixels({(119, 119): RED, (120, 119): ROOT_COLOUR,
-                                   (119, 120): ROOT_COLOUR, (139, 139): BLUE})
+            desktop.expect_pixels(desktop.shown({(119, 119): RED, (120, 119): ROOT_COLOUR,
+                                                 (119, 120): ROOT_COLOUR, (139, 139): BLUE}))
             player.resume("scaled")
-            desktop.expect_pixels({(195, 195): RED, (205, 195): ROOT_COLOUR, (299, 299): BLUE})
+            desktop.expect_pixels(desktop.shown({(195, 195): RED, (205, 195): ROOT_COLOUR,
+                                                 (299, 299): BLUE}))
             player.resume("whole")
-            desktop.expect_pixels({(205, 195): GREEN, (100, 299): GREEN})
+            desktop.expect_pixels(desktop.shown({(205, 195): GREEN, (100, 299): GREEN}))
             player.finish()
 
 
@@ -122,28 +125,30 @@ def test_regions_drag_and_size_a_borderless_window():
 
 
 def test_pointers():
-    with Desktop(window_manager=False) as desktop:
-        draw_quarters(desktop, "pointer.png", ("red", "black", "lime", "blue"))
-        player = desktop.play("""
-            Declare Display 1, {X = 100, Y = 100, Width = 200, Height = 200, Color = $808080}
-            LoadBrush(1, "pointer.png", 0)
-            CreatePointer(1, #BRUSH, 1, 10, 30) SetPointer(1) MovePointer(50, 60) Pause("set")
-            HidePointer() Pause("hidden")
-            FreePointer(1) ShowPointer() Pause("freed and shown")""")
-        image = {(140, 130): RED, (160, 130): 0x808080, (150, 160): GREEN, (179, 169): BLUE}
-        player.expect("set")
-        wait_until_equal(desktop.pointer_position, (150, 160))
-        desktop.expect_pixels(image)
-        player.resume("hidden")
-        desktop.expect_pixels({point: 0x808080 for point in image})
-        player.resume("freed and shown")
-        desktop.expect_pixels(image)
-        player.finish()
+    for depth in (24, 16):
+        with Desktop(depth, window_manager=False) as desktop:
+            draw_quarters(desktop, "pointer.png", ("red", "black", "lime", "blue"))
+            player = desktop.play("""
+                Declare Display 1, {X = 100, Y = 100, Width = 200, Height = 200, Color = $808080}
+                LoadBrush(1, "pointer.png", 0)
+                CreatePointer(1, #BRUSH, 1, 10, 30) SetPointer(1) MovePointer(50, 60) Pause("set")
+                HidePointer() Pause("hidden")
+                FreePointer(1) ShowPointer() Pause("freed and shown")""")
+            image = desktop.shown({(140, 130): RED, (160, 130): 0x808080, (150, 160): GREEN,
+                                   (179, 169): BLUE})
+            player.expect("set")
+            wait_until_equal(desktop.pointer_position, (150, 160))
+            desktop.expect_pixels(image)
+            player.resume("hidden")
+            desktop.expect_pixels(desktop.shown({point: 0x808080 for point in image}))
+            player.resume("freed and shown")
+            desktop.expect_pixels(image)
+            player.finish()
 
 
 def test_hiding_minimises():
-    for window_manager in (True, False):
-        with Desktop(window_manager=window_manager) as desktop:
+    for depth, window_manager in itertools.product((24, 16), (True, False)):
+        with Desktop(depth, window_manager=window_manager) as desktop:
             player = desktop.play("""
                 Declare Applet {Title = "Label"}
                 Declare Display 1, {X = 100, Y = 100, Width = 100, Height = 100, Color = $FF0000}
@@ -155,13 +160,13 @@ def test_hiding_minimises():
             window = desktop.window("Velquorin")
             box = window.box()
             player.resume("hidden")
-            desktop.expect_pixels({(150, 150): ROOT_COLOUR})
+            desktop.expect_pixels(desktop.shown({(150, 150): ROOT_COLOUR}))
             if window_manager:
                 assert "Label" in desktop.run("wmctrl", "-l")
                 assert "_NET_WM_STATE_HIDDEN" in window.property("_NET_WM_STATE")
             player.resume("shown")
             wait_until_equal(desktop.window("Velquorin").box, box)
-            desktop.expect_pixels({window.at(49, 49): BLUE, window.at(50, 50): RED})
+            desktop.expect_pixels(desktop.shown({window.at(49, 49): BLUE, window.at(50, 50): RED}))
             player.finish()
 
 
@@ -182,3 +187,48 @@ def test_snapshots_and_desktop_display_see_the_screen():
         wait_until_equal(desktop.window("Velquorin").box, (0, 0, 800, 600))
         desktop.expect_pixels({(10, 20): RED, (11, 21): BLUE, (9, 20): ROOT_COLOUR})
         player.finish()
+
+
+def test_blit_core_at_every_depth_and_mode():
+    for depth, window_manager in itertools.product((24, 16), (False, True)):
+        with Desktop(depth, window_manager=window_manager) as desktop:
+            draw_quarters(desktop, "quarters.png", ("lime", "black", "black", "blue"))
+            desktop.run("convert", "-size", "20x20", "xc:rgba(0,255,0,0.50196)", "PNG32:half.png")
+            for mode in (0, 1, 2):
+                player = desktop.play("""
+                    Declare Display 1, {X = 100, Y = 100, Width = 100, Height = 50, Color = $FF0000,
+                                        Borderless = True}
+                    LoadBrush(1, "quarters.png", 0)
+                    LoadBrush(2, "half.png", {LoadAlpha = True})
+                    CreateBrush(3, 100, 50, $FFFF00)
+                    DisplayBrush(1, 0, 0) DisplayBrush(2, 40, 0)
+                    CreateClipRegion(1, #BOX, 60, 0, 20, 50) SetClipRegion(1)
+                    DisplayBrush(3, 0, 0) SetClipRegion(#NONE) Pause("drawn")
+                    SetDisplayAttributes({ScaleMode = #SCALEMODE_AUTO, ScaleWidth = 200,
+                                          ScaleHeight = 100}) Pause("scaled")
+                    BeginDoubleBuffer() DisplayBrush(1, 0, 0) Pause("buffered")
+                    Flip() Pause("flipped")
+                    EndDoubleBuffer() Pause("ended")""", "-WPAMODE", mode)
+                # Half green over red. Blended at 16 bits it is the same, less the bits they lack.
+                half = 0x7F7F00
+                drawn = {(0, 0): 0x00FF00, (19, 19): 0x00FF00, (20, 0): RED, (39, 39): BLUE,
+                         (40, 0): half, (59, 19): half, (40, 20): RED, (59, 0): half,
+                         (60, 49): 0xFFFF00, (79, 0): 0xFFFF00, (80, 0): RED, (99, 49): RED}
+
+                def expect(scale, colours):
+                    desktop.expect_pixels(desktop.shown({(100 + x * scale, 100 + y * scale): colour
+                                                         for (x, y), colour in colours.items()}))
+
+                player.expect("drawn")
+                expect(1, drawn)
+                desktop.expect_pixels(desktop.shown({(200, 100): ROOT_COLOUR}))
+                player.resume("scaled")
+                expect(2, drawn)
+                player.resume("buffered")
+                expect(2, drawn)
+                player.resume("flipped")
+                flipped = {(0, 0): 0x00FF00, (20, 0): 0, (39, 39): BLUE, (40, 0): 0, (99, 49): 0}
+                expect(2, flipped)
+                player.resume("ended")
+                expect(2, flipped)
+                player.finish()

@@ -34,12 +34,6 @@ void BltAlphaBitmap(const vqBitmap& source, vqConstAlphaView alpha, vqBitmap* de
         pix_alpha_blit(source, alpha, *destination, area);
 }
 
-void gfx_blt_template(vqConstMaskView stencil, vqBitmap* destination, vqBlitArea area,
-                      uint32_t colour) {
-    if (is_present(destination, "BLTTEMPLATE"))
-        pix_template(stencil, *destination, area, colour);
-}
-
 void BltAlphaChannel(vqConstAlphaView coverage, vqBitmap* destination, vqBlitArea area,
                      const vqPaint& paint) {
     if (is_present(destination, "BLTALPHACHANNEL"))

@@ -20,9 +20,7 @@ void gfx_blt_mask(const vqBitmap& source, vqConstMaskView mask, vqBitmap* destin
 void BltAlphaBitmap(const vqBitmap& source, vqConstAlphaView alpha, vqBitmap* destination,
                     vqBlitArea area);
 
-// Paint through a 1-bit stencil, and through 8-bit coverage.
-void gfx_blt_template(vqConstMaskView stencil, vqBitmap* destination, vqBlitArea area,
-                      uint32_t colour);
+// Paints through 8-bit coverage.
 void BltAlphaChannel(vqConstAlphaView coverage, vqBitmap* destination, vqBlitArea area,
                      const vqPaint& paint);
 
