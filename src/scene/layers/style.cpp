@@ -159,9 +159,13 @@ vqError adjust(vqLayer& layer, const Changes& changes) {
     const bool stale_clip = changes.clipped && layer.base->clip && layer.display != layer.base;
     if (!changes.transformed && !stale_clip)
         return VQ_OK;
-    layer.transform = changes.transform;
+    // A transform that cannot be rendered is not kept, so the layer goes on matching its image.
+    const vqTransform before = std::exchange(layer.transform, changes.transform);
     xform_update_for_size(layer.transform, size);
-    return layer_render_transformed(layer);
+    const vqError error = layer_render_transformed(layer);
+    if (error != VQ_OK)
+        layer.transform = before;
+    return error;
 }
 
 vqError layer_apply_style(vqState* L, vqLayer& layer, int table) {

@@ -39,10 +39,12 @@ void take_image(vqTextObject& object, vqTextImage image) {
     object.offset = image.offset;
 }
 
-vqError textobj_transform(vqTextObject& object) {
-    xform_update_for_size(object.transform, object.request.given.size());
-    take_image(object, VQ_TRY(text_render_image(object.request, object.transform)));
-    if (object.transform.rotation != 0)
+// A transform that cannot be rendered is not kept, so later changes start from the last good one.
+vqError textobj_transform(vqTextObject& object, vqTransform transform) {
+    xform_update_for_size(transform, object.request.given.size());
+    take_image(object, VQ_TRY(text_render_image(object.request, transform)));
+    object.transform = transform;
+    if (transform.rotation != 0)
         object.offset = {};
     return VQ_OK;
 }
@@ -169,15 +171,16 @@ int cmd_scale_text_object(vqState* L) {
     rt_check_arg_count(L, 3, 3);
     vqTextObject& object = *VQ_TRY(textobj_for_change(rt_get_object_id_arg(L, 1)));
     const vqSize base = object.request.given.size();
-    object.transform.size =
-        VQ_TRY(gfx_resolve_keep_aspect(base, rt_get_scaled_size_args(L, 2, base)));
-    return textobj_transform(object);
+    vqTransform transform = object.transform;
+    transform.size = VQ_TRY(gfx_resolve_keep_aspect(base, rt_get_scaled_size_args(L, 2, base)));
+    return textobj_transform(object, transform);
 }
 
 // RotateTextObject(id, degrees)
 int cmd_rotate_text_object(vqState* L) {
     rt_check_arg_count(L, 2, 2);
     vqTextObject& object = *VQ_TRY(textobj_for_change(rt_get_object_id_arg(L, 1)));
-    object.transform.rotation = rt_get_int_arg(L, 2) % 360;
-    return textobj_transform(object);
+    vqTransform transform = object.transform;
+    transform.rotation = rt_get_int_arg(L, 2) % 360;
+    return textobj_transform(object, transform);
 }
