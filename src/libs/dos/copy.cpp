@@ -78,11 +78,11 @@ public:
             return VQ_OK;
 
         // A file is replaced only by a complete copy, so that a full disk or an abort leaves it
-        // as it was. What a link leads to, and a device, take the bytes themselves.
-        std::optional<std::string> spare =
-            existing && host_file_kind(destination, vqLinks::Keep) == vqFileKind::File
-                ? spare_name(destination)
-                : std::nullopt;
+        // as it was, and a link keeps leading to it. A device takes the bytes themselves.
+        const std::optional<std::string> replaced = existing && existing->kind == vqFileKind::File
+                                                        ? host_real_path(destination)
+                                                        : std::nullopt;
+        std::optional<std::string> spare = replaced ? spare_name(*replaced) : std::nullopt;
         vqFileHandle from = VQ_TRY(file_open_host_path(source.path, vqFileMode::Read));
         vqResult<vqFileHandle> beside = ERR_WRITE_FILE;
         if (spare && !(beside = file_open_host_path(*spare, vqFileMode::Create)))
@@ -91,10 +91,11 @@ public:
                                 : VQ_TRY(file_open_host_path(destination, vqFileMode::Create));
         const std::string target = spare.value_or(destination);
         if (!existing || spare)
-            host_share_like(target, spare ? destination : source.path);
+            host_share_like(target, spare ? *replaced : source.path);
+        // A link, and the device it leads to, stay.
         bool complete = false;
         const vqScopeExit drop_partial_copy([&] {
-            if (!complete && host_file_kind(target, vqLinks::Keep) != vqFileKind::Special)
+            if (!complete && host_file_kind(target, vqLinks::Keep) == vqFileKind::File)
                 host_remove(target);
         });
         VQ_TRY(copy_blocks(from, to, source.full_name(), host_name_of(destination)));
@@ -103,7 +104,7 @@ public:
         host_set_date(target, source.info.date);
         host_set_comment(target, source.info.comment);
         host_set_attributes(target, source.info.attributes);
-        if (spare && !host_replace(*spare, destination))
+        if (spare && !host_replace(*spare, *replaced))
             return error_with_text(ERR_WRITE_FILE, host_name_of(destination));
         complete = true;
         return VQ_OK;
