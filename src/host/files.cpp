@@ -234,6 +234,10 @@ bool host_rename(const std::string& from, const std::string& to) {
            rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool host_replace(const std::string& from, const std::string& to) {
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
 bool host_rewrite_file(const std::string& path, vqByteView bytes) {
     if (host_file_kind(path) != vqFileKind::File)
         return false;

@@ -80,6 +80,9 @@ bool host_remove(const std::string& path);
 // Refuses to replace what has the new path already.
 bool host_rename(const std::string& from, const std::string& to);
 
+// Puts a file in the place of what has the new path, in one step.
+bool host_replace(const std::string& from, const std::string& to);
+
 // Gives an existing file new contents. When there is no room for them, it keeps the old ones.
 bool host_rewrite_file(const std::string& path, vqByteView bytes);
 

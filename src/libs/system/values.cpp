@@ -54,7 +54,7 @@ int cmd_pairs(vqState* L) {
 // IPairs(table) starts a loop, and IPairs(table, index) is its step.
 int cmd_ipairs(vqState* L) {
     const bool is_step = rt_check_arg_count(L, 1, 2) == 2;
-    const int32_t index = rt_opt_int_arg(L, 2, 0) + 1;
+    const int64_t index = int64_t{rt_opt_int_arg(L, 2, 0)} + 1;
     vm_check_table(L, 1);
     if (!is_step) {
         push_iterator(L, "ipairs");
@@ -62,7 +62,8 @@ int cmd_ipairs(vqState* L) {
         return 3;
     }
     vm_push_number(L, index);
-    vm_raw_geti(L, 1, index);
+    vm_push_number(L, index);
+    vm_raw_get(L, 1);
     return vm_type(L, -1) == VM_TYPE_NIL ? 0 : 2;
 }
 
