@@ -51,7 +51,9 @@ public:
         : vqEffect(canvas), quarter_{canvas.size().width / 2, canvas.size().height / 2},
           step_(quadrant_step(speed, canvas.size())),
           first_pair_frames_(tfx_frame_count(tfx_longer_side(canvas.size()) / 2, step_)) {
-        frame_count_ = tfx_frame_count(tfx_longer_side(canvas.size()), step_);
+        // The second pair has a frame of its own even when a step is longer than the image.
+        frame_count_ = std::max(tfx_frame_count(tfx_longer_side(canvas.size()), step_),
+                                first_pair_frames_ + 1);
     }
 
     bool draw_frame(int32_t number) override {

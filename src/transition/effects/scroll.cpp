@@ -24,12 +24,22 @@ constexpr Outside OUTSIDE[] = {
     {POSITION_LEFTOUT, POSITION_BOTTOMOUT}, {POSITION_LEFTOUT, POSITION_TOPOUT},
 };
 
+// A longer step than the longest way there changes nothing on the way, but a bounce swings by
+// multiples of the step and settles by a pixel a frame, so it would go on for ever.
+int32_t usable_speed(int32_t speed, const vqStage& stage) {
+    constexpr int32_t RUN_UP = 10;
+    const vqSize target = current_output.target->current.size;
+    const int64_t longest = std::max(int64_t{target.width} + stage.size.width,
+                                     int64_t{target.height} + stage.size.height);
+    return static_cast<int32_t>(std::min(int64_t{speed}, longest + RUN_UP));
+}
+
 vqMoveRoute scroll_route(const vqStage& stage, const vqEffectSettings& settings) {
     const Outside outside = OUTSIDE[settings.id - FX_SCROLLLEFT];
     vqMoveRoute route{
         .from = {outside.x.value_or(stage.position.x), outside.y.value_or(stage.position.y)},
         .to = stage.position,
-        .speed = settings.speed,
+        .speed = usable_speed(settings.speed, stage),
         .effect = vqMoveEffect{settings.parameter_or_zero()},
     };
     if (stage.reverse)

@@ -23,6 +23,10 @@ public:
             canvas.fill(way_.band(moved - step_, step_), colour_);
             canvas.draw(canvas.old_picture(), way_.moved_band(0, moved, extent));
         } else {
+            // The frame in which the image comes in clears the old picture's last place too.
+            const int32_t before = tfx_position(step_, number - 1, 2 * extent);
+            if (before <= extent)
+                canvas.fill(way_.band(before, extent - before), colour_);
             canvas.draw(*canvas.image().bitmap, way_.moved_band(0, 2 * extent - moved, extent));
         }
         return number >= frame_count_;

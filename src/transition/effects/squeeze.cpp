@@ -45,7 +45,9 @@ public:
     bool draw_frame(int32_t number) override {
         const bool shrinking = turn(number) <= way_.extent();
         canvas.redraw_changed({.old_picture = shrinking, .image = true});
-        if (shrinking)
+        // Where the old picture was, the colour shows; also when the image, which may be narrower
+        // than the old coin, takes its place.
+        if (turn(number - 1) <= way_.extent())
             canvas.fill(coin(number - 1), colour_);
         canvas.draw_scaled(shrinking ? canvas.old_picture() : *canvas.image().bitmap,
                            canvas.bounds(), coin(number));

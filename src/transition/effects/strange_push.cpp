@@ -31,34 +31,52 @@ public:
         // With an even step, rows that move up or down keep to their own set of lines.
         step_ += step_ % 2;
         frame_count_ = tfx_frame_count(way_.extent(), step_);
-        split_image();
+        if (!canvas.layer_mode()) {
+            odd_rows_ = interlaced(canvas.image(), 0);
+            even_rows_ = interlaced(canvas.image(), 1);
+        }
     }
 
     bool draw_frame(int32_t number) override {
         const int32_t extent = way_.extent();
         const int32_t moved = tfx_position(step_, number, extent);
         const int32_t length = canvas.takes_away() ? extent - moved : moved;
-        if (canvas.layer_mode() || canvas.image().has_transparency())
-            canvas.erase(canvas.bounds());
-        canvas.overlay(odd_rows_, way_.moved_band(extent - length, 0, length));
-        canvas.overlay(even_rows_, way_.moved_band(0, extent - length, length));
+        if (canvas.layer_mode()) {
+            draw_rows(length);
+        } else {
+            if (canvas.image().has_transparency())
+                canvas.erase(canvas.bounds());
+            canvas.overlay(odd_rows_, way_.moved_band(extent - length, 0, length));
+            canvas.overlay(even_rows_, way_.moved_band(0, extent - length, length));
+        }
         return number >= frame_count_;
     }
 
-    void seek(int32_t number) override {
-        split_image();
-        draw_frame(number);
-    }
+    void seek(int32_t number) override { draw_frame(number); }
 
 private:
-    void split_image() {
-        odd_rows_ = interlaced(canvas.image(), 0);
-        even_rows_ = interlaced(canvas.image(), 1);
+    // A layer's picture takes each row from the one set that shows there, so that the image's own
+    // transparency is kept as it is, and nothing of earlier frames shows through it.
+    void draw_rows(int32_t length) {
+        canvas.erase(canvas.bounds());
+        const auto [width, height] = canvas.size();
+        const vqPicture& image = canvas.image();
+        for (int32_t row = 0; row < height; ++row) {
+            const bool odd = row % 2 != 0;
+            if (way_.axis == Axis::X) {
+                canvas.draw(image, {{odd ? width - length : 0, row},
+                                    {odd ? 0 : width - length, row},
+                                    {length, 1}});
+            } else if (odd ? row >= height - length : row < length) {
+                const int32_t shift = odd ? length - height : height - length;
+                canvas.draw(image, {{0, row}, {0, row + shift}, {width, 1}});
+            }
+        }
     }
 
     vqOrientation way_;
     int32_t step_;
-    vqPicture odd_rows_;
+    vqPicture odd_rows_; // direct mode only
     vqPicture even_rows_;
 };
 
