@@ -84,8 +84,10 @@ class Window:
         return "IsViewable" in self.desktop.run("xwininfo", "-id", self.id, check=False)
 
     def box(self):
-        """x, y, width and height of the inner area."""
-        text = self.desktop.run("xwininfo", "-id", self.id)
+        """x, y, width and height of the inner area; None once the window is gone."""
+        text = self.desktop.run("xwininfo", "-id", self.id, check=False)
+        if "Width" not in text:
+            return None
         keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
         return tuple(int(re.search(key + r": +(-?\d+)", text)[1]) for key in keys)
 
