@@ -63,6 +63,12 @@ vqScreenMode screen_mode_of(const SDL_DisplayMode& mode) {
 
 } // namespace
 
+#ifdef __SANITIZE_ADDRESS__
+// Where no window system answers, SDL tries the session bus, and the bus library keeps a buffer of
+// that attempt until the process ends. The leak checker is told so; any leak of ours still counts.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 bool video_is_headless() { return video->headless; }
 
 bool video_is_x11() { return std::string_view(SDL_GetCurrentVideoDriver()) == "x11"; }

@@ -24,7 +24,8 @@ void push_gosub_return(vqState* L, int pc) {
     std::vector<vqGosubReturn>& stack = L->global_state->gosub_stack;
     if (stack.size() == MAX_GOSUB_DEPTH)
         vm_raise_error(L, ERR_INTERNAL_LIMIT);
-    stack.push_back({&L->cur_call->proto(), pc});
+    const vqCallRecord& call = *L->cur_call;
+    stack.push_back({&call.proto(), &call, call.lost_tail_calls, pc});
 }
 
 // For a target that the verifier has not seen. If it expects the results of a call, it finds none.
@@ -174,7 +175,7 @@ private:
 
     void return_from_gosub() const {
         std::vector<vqGosubReturn>& stack = L->global_state->gosub_stack;
-        if (stack.empty() || stack.back().proto != &call_.proto())
+        if (stack.empty() || !stack.back().belongs_to(call_))
             vm_raise_error(L, ERR_RETURN_WITHOUT_GOSUB);
         continue_at(L, stack.back().pc);
         stack.pop_back();

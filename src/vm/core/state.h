@@ -47,9 +47,17 @@ struct vqCallRecord {
     int current_pc() const { return static_cast<int>(pc - proto().ops.data()) - 1; }
 };
 
+// A position to return to, and the frame that it belongs to: the record of the call that made it,
+// which a tail call takes over.
 struct vqGosubReturn {
     vqProto* proto;
+    const vqCallRecord* frame;
+    int32_t lost_tail_calls;
     int pc;
+
+    bool belongs_to(const vqCallRecord& call) const {
+        return proto == &call.proto() && frame == &call && lost_tail_calls == call.lost_tail_calls;
+    }
 };
 
 struct vqGlobalState {

@@ -286,3 +286,19 @@ TEST_F(Applet, AFailingDeclarationStopsTheRestAndIsNamed) {
     EXPECT_EQ(calls.size(), 2u);
     EXPECT_FALSE(rt_settings.declarations_running);
 }
+
+// Applets that another tool wrote: their programs are read and verified, and none is refused.
+TEST_F(Applet, ProgramsOfAnotherMakerLoad) {
+    int programs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TESTS_DIR "/programs")) {
+        vqOptions options{.script_path = "Root:" + entry.path().string().substr(1)};
+        const auto program = app_load_script(options, config);
+        ASSERT_EQ(program.error(), VQ_OK) << entry.path();
+        EXPECT_TRUE(options.is_applet);
+        EXPECT_EQ(vm_load(L, program->chunk), VQ_OK) << entry.path();
+        EXPECT_EQ(vm_type(L, -1), VM_TYPE_FUNCTION);
+        vm_pop(L);
+        ++programs;
+    }
+    EXPECT_EQ(programs, 8);
+}
