@@ -109,24 +109,37 @@ def test_hiding_showing_and_full_screen():
 
 def test_busy_script_can_be_stopped():
     with Desktop() as desktop:
-        for keys in ("alt+F4", "ctrl+c"):
+        for stop in ("alt+F4", "ctrl+c", signal.SIGINT):
             player, _ = start(desktop, "", 'DebugPrint("ready") Repeat Forever')
-            desktop.xdotool("key", keys)
+            given = time.monotonic()
+            if stop == signal.SIGINT:
+                player.signal(stop)
+            else:
+                desktop.xdotool("key", "--delay", 0, stop)
             player.expect_end()
+            # With the start of xdotool and the player's whole shut-down.
+            took = time.monotonic() - given
+            assert took < 0.05, f"{stop!s} took {took * 1000:.0f} ms"
 
 
 def test_waiting_player_sleeps():
     with Desktop() as desktop:
-        player, _ = start(desktop, "")
-
-        def wake_ups():
+        def wake_ups(player):
             return sum(int(count) for status in Path(f"/proc/{player.process.pid}/task").glob("*/status")
                        for count in re.findall(r"ctxt_switches:\s+(\d+)", status.read_text()))
 
-        def sleeps():
-            before = wake_ups()
+        def sleeps(player):
+            before = wake_ups(player)
             time.sleep(0.5)
             state = Path(f"/proc/{player.process.pid}/stat").read_text().split()[2]
-            return wake_ups() == before and state == "S"
+            return wake_ups(player) == before and state == "S"
 
-        wait_for(sleeps, "half a second without a wake-up")
+        # A timer that falls due where nobody polls it does not keep the wait awake either.
+        for wait in ("Repeat WaitEvent() Forever", "Wait(100, #SECONDS)",
+                     'SetTimeout(1, Function() EndFunction, 1) WaitKeyDown("a")',
+                     'StringRequest("Question", "")'):
+            player = desktop.play('Declare Display 1 DebugPrint("ready") ' + wait)
+            player.expect("ready")
+            wait_for(lambda: sleeps(player), f"half a second without a wake-up in {wait}")
+            player.signal(signal.SIGINT)
+            player.expect_end()

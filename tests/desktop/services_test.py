@@ -149,3 +149,15 @@ def test_players_talk_through_ports():
         server.signal(signal.SIGINT)
         server.expect_end()
         assert not list((desktop.root / "XDG_RUNTIME_DIR" / "velquorin").iterdir())
+
+
+def test_web_page_goes_to_the_browser():
+    with Desktop() as desktop:
+        browser = desktop.directory / "browser"
+        browser.write_text('#!/bin/sh\nprintf %s "$*" > opened.new && mv opened.new opened\n')
+        browser.chmod(0o755)
+        desktop.environment["BROWSER"] = str(browser)
+        desktop.play('OpenURL("http://example.org/?a b&c")').expect_end()
+        opened = desktop.directory / "opened"
+        wait_for(opened.exists, "the browser")
+        assert opened.read_text() == "http://example.org/?a b&c"
