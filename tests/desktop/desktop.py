@@ -20,6 +20,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import urllib.parse
 from pathlib import Path
 
 TESTS = Path(__file__).resolve().parent.parent
@@ -237,6 +238,46 @@ class Desktop:
         self.xdotool("mousemove", *start, "mousedown", 1)
         wait_for(nudge, "the drag to have its effect")
         self.xdotool("mouseup", 1)
+
+    def drop(self, window, x, y, *paths):
+        """Drags files from another program onto a point of the window, as a file manager would."""
+        from Xlib import X, display
+        from Xlib.protocol import event
+
+        connection = display.Display(self.environment["DISPLAY"])
+        atom = connection.intern_atom
+        source = connection.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        source.set_selection_owner(atom("XdndSelection"), X.CurrentTime)
+        target = connection.create_resource_object("window", int(window.id))
+        left, top = window.at(x, y)
+        self.xdotool("mousemove", left, top)
+
+        def send(kind, *data):
+            target.send_event(event.ClientMessage(window=target, client_type=atom(kind),
+                                                  data=(32, [source.id, *data])))
+            connection.flush()
+
+        def next_event(wanted):
+            while (happened := connection.next_event()).type != X.ClientMessage or \
+                    happened.client_type != atom(wanted):
+                if happened.type == X.SelectionRequest:
+                    uris = "".join(f"file://{urllib.parse.quote(path)}\r\n" for path in paths)
+                    happened.requestor.change_property(happened.property, happened.target, 8,
+                                                       uris.encode())
+                    happened.requestor.send_event(event.SelectionNotify(
+                        time=happened.time, requestor=happened.requestor,
+                        selection=happened.selection, target=happened.target,
+                        property=happened.property))
+                    connection.flush()
+            return happened
+
+        send("XdndEnter", 5 << 24, atom("text/uri-list"), 0, 0)
+        send("XdndPosition", 0, left << 16 | top, X.CurrentTime, atom("XdndActionCopy"))
+        accepted = next_event("XdndStatus").data[1][1] & 1
+        send("XdndDrop", 0, X.CurrentTime, 0, 0)
+        next_event("XdndFinished")
+        connection.close()
+        return bool(accepted)
 
     def pointer_position(self):
         return tuple(map(int, re.match(r"x:(\d+) y:(\d+)", self.xdotool("getmouselocation")).groups()))

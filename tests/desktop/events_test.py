@@ -143,3 +143,15 @@ def test_waiting_player_sleeps():
             wait_for(lambda: sleeps(player), f"half a second without a wake-up in {wait}")
             player.signal(signal.SIGINT)
             player.expect_end()
+
+
+def test_files_are_dropped():
+    with Desktop() as desktop:
+        player, window = start(desktop, """
+            Declare Display 1, {Width = 200, Height = 100}
+            InstallEventHandler({OnDropFile = Function(message)
+                DebugPrint(message.x, message.y, message.numdropfiles, message.dropfiles[0],
+                           message.dropfiles[1])
+            EndFunction})""")
+        assert desktop.drop(window, 150, 60, "/usr/a b%.png", "/etc")
+        player.expect("150 60 2 Root:usr/a b%.png Root:etc")
