@@ -23,6 +23,10 @@ import time
 import urllib.parse
 from pathlib import Path
 
+from Xlib import X, XK, display
+from Xlib.ext import xtest
+from Xlib.protocol import event
+
 TESTS = Path(__file__).resolve().parent.parent
 PATIENCE = 30  # seconds
 INHERITED = ("PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
@@ -184,6 +188,8 @@ class Desktop:
     def __exit__(self, failure=None, *_):
         if failure:
             self.keep_shot()
+        if hasattr(self, "x"):
+            self.x.close()
         for process in reversed(self.processes):
             # The server is asked first, so that it removes its socket and its lock.
             for number in (signal.SIGTERM, signal.SIGKILL)[process is not self.processes[0]:]:
@@ -205,6 +211,7 @@ class Desktop:
             number = pipe.readline().strip()
         assert number, "Xvfb did not start"
         self.environment["DISPLAY"] = ":" + number
+        self.x = display.Display(self.environment["DISPLAY"])  # for what xdotool cannot do
         self.xdotool("mousemove", self.size[0] - 1, self.size[1] - 1)
 
     def start_window_manager(self):
@@ -239,12 +246,17 @@ class Desktop:
         wait_for(nudge, "the drag to have its effect")
         self.xdotool("mouseup", 1)
 
+    def chord(self, *keys):
+        """Presses the keys in turn and lets them go, like xdotool, but without starting a program."""
+        codes = [self.x.keysym_to_keycode(XK.string_to_keysym(key)) for key in keys]
+        for kind, order in ((X.KeyPress, codes), (X.KeyRelease, reversed(codes))):
+            for code in order:
+                xtest.fake_input(self.x, kind, code)
+        self.x.sync()
+
     def drop(self, window, x, y, *paths):
         """Drags files from another program onto a point of the window, as a file manager would."""
-        from Xlib import X, display
-        from Xlib.protocol import event
-
-        connection = display.Display(self.environment["DISPLAY"])
+        connection = self.x
         atom = connection.intern_atom
         source = connection.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
         source.set_selection_owner(atom("XdndSelection"), X.CurrentTime)
@@ -276,7 +288,7 @@ class Desktop:
         accepted = next_event("XdndStatus").data[1][1] & 1
         send("XdndDrop", 0, X.CurrentTime, 0, 0)
         next_event("XdndFinished")
-        connection.close()
+        source.destroy()
         return bool(accepted)
 
     def pointer_position(self):

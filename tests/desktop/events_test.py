@@ -109,17 +109,17 @@ def test_hiding_showing_and_full_screen():
 
 def test_busy_script_can_be_stopped():
     with Desktop() as desktop:
-        for stop in ("alt+F4", "ctrl+c", signal.SIGINT):
+        for stop in (("Alt_L", "F4"), ("Control_L", "c"), signal.SIGINT):
             player, _ = start(desktop, "", 'DebugPrint("ready") Repeat Forever')
             given = time.monotonic()
             if stop == signal.SIGINT:
                 player.signal(stop)
             else:
-                desktop.xdotool("key", "--delay", 0, stop)
+                desktop.chord(*stop)
             player.expect_end()
-            # With the start of xdotool and the player's whole shut-down.
+            # With the player's whole shut-down.
             took = time.monotonic() - given
-            assert took < 0.05, f"{stop!s} took {took * 1000:.0f} ms"
+            assert took < 0.05, f"{stop} took {took * 1000:.0f} ms"
 
 
 def test_waiting_player_sleeps():
