@@ -108,18 +108,22 @@ def test_hiding_showing_and_full_screen():
 
 
 def test_busy_script_can_be_stopped():
+    def time_to_stop(desktop, loop, stop):
+        player, _ = start(desktop, "", 'DebugPrint("ready") ' + loop)
+        given = time.monotonic()
+        if stop == signal.SIGINT:
+            player.signal(stop)
+        else:
+            desktop.chord(*stop)
+        player.expect_end()
+        return time.monotonic() - given
+
+    # The shut-down and the window manager's part take as long for a player that waits.
     with Desktop() as desktop:
         for stop in (("Alt_L", "F4"), ("Control_L", "c"), signal.SIGINT):
-            player, _ = start(desktop, "", 'DebugPrint("ready") Repeat Forever')
-            given = time.monotonic()
-            if stop == signal.SIGINT:
-                player.signal(stop)
-            else:
-                desktop.chord(*stop)
-            player.expect_end()
-            # With the player's whole shut-down.
-            took = time.monotonic() - given
-            assert took < 0.05, f"{stop} took {took * 1000:.0f} ms"
+            waiting = time_to_stop(desktop, "Repeat WaitEvent() Forever", stop)
+            busy = time_to_stop(desktop, "Repeat Forever", stop)
+            assert busy < waiting + 0.05, f"{stop}: {busy * 1000:.0f} ms, {waiting * 1000:.0f} waiting"
 
 
 def test_waiting_player_sleeps():
