@@ -1,5 +1,6 @@
 """A user's clicks, keys and drags, as the script hears of them."""
 
+import os
 import re
 import signal
 import time
@@ -147,6 +148,20 @@ def test_waiting_player_sleeps():
             wait_for(lambda: sleeps(player), f"half a second without a wake-up in {wait}")
             player.signal(signal.SIGINT)
             player.expect_end()
+
+        # Nor does one that waits for a peer's reply, which not even the break signal ends.
+        ports = desktop.root / "XDG_RUNTIME_DIR" / "velquorin"
+        ports.mkdir(mode=0o700)
+        gate = desktop.directory / "gate"
+        os.mkfifo(gate)
+        desktop.start("socat", f"UNIX-LISTEN:{ports}/SLOW", "SYSTEM:cat gate; echo 0 0")
+        wait_for((ports / "SLOW").exists, "socat to listen")
+        player = desktop.play('DebugPrint("ready") SendRexxCommand("SLOW", "") DebugPrint("late")')
+        player.expect("ready")
+        wait_for(lambda: sleeps(player), "half a second without a wake-up in a send")
+        player.signal(signal.SIGINT)
+        gate.write_text("")
+        player.expect_end()
 
 
 def test_files_are_dropped():
