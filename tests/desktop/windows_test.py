@@ -178,6 +178,8 @@ def test_snapshots_and_desktop_display_see_the_screen():
         player = desktop.play('Declare Screen {Desktop = True} Pause("covered")')
         player.expect("covered")
         below.process.kill()
+        # Until the server has taken the killed player's window away, xwininfo may fail on it.
+        wait_for(lambda: len(desktop.windows("Velquorin")) == 1, "the killed player's window to go")
         wait_until_equal(lambda: [each.box() for each in desktop.windows("Velquorin")],
                          [(0, 0, 800, 600)])
         desktop.expect_pixels({(10, 20): RED, (11, 21): BLUE, (9, 20): ROOT_COLOUR})
