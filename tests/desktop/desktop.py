@@ -20,7 +20,12 @@ import struct
 import subprocess
 import tempfile
 import time
+import urllib.parse
 from pathlib import Path
+
+from Xlib import X, XK, display
+from Xlib.ext import xtest
+from Xlib.protocol import event
 
 TESTS = Path(__file__).resolve().parent.parent
 PATIENCE = 30  # seconds
@@ -184,6 +189,8 @@ class Desktop:
     def __exit__(self, failure=None, *_):
         if failure:
             self.keep_shot()
+        if hasattr(self, "x"):
+            self.x.close()
         for process in reversed(self.processes):
             # The server is asked first, so that it removes its socket and its lock.
             for number in (signal.SIGTERM, signal.SIGKILL)[process is not self.processes[0]:]:
@@ -205,6 +212,7 @@ class Desktop:
             number = pipe.readline().strip()
         assert number, "Xvfb did not start"
         self.environment["DISPLAY"] = ":" + number
+        self.x = display.Display(self.environment["DISPLAY"])  # for what xdotool cannot do
         self.xdotool("mousemove", self.size[0] - 1, self.size[1] - 1)
 
     def start_window_manager(self):
@@ -238,6 +246,51 @@ class Desktop:
         self.xdotool("mousemove", *start, "mousedown", 1)
         wait_for(nudge, "the drag to have its effect")
         self.xdotool("mouseup", 1)
+
+    def chord(self, *keys):
+        """Presses the keys in turn and lets them go, like xdotool, but without starting a program."""
+        codes = [self.x.keysym_to_keycode(XK.string_to_keysym(key)) for key in keys]
+        for kind, order in ((X.KeyPress, codes), (X.KeyRelease, reversed(codes))):
+            for code in order:
+                xtest.fake_input(self.x, kind, code)
+        self.x.sync()
+
+    def drop(self, window, x, y, *paths):
+        """Drags files from another program onto a point of the window, as a file manager would."""
+        connection = self.x
+        atom = connection.intern_atom
+        source = connection.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        source.set_selection_owner(atom("XdndSelection"), X.CurrentTime)
+        target = connection.create_resource_object("window", int(window.id))
+        left, top = window.at(x, y)
+        self.xdotool("mousemove", left, top)
+
+        def send(kind, *data):
+            target.send_event(event.ClientMessage(window=target, client_type=atom(kind),
+                                                  data=(32, [source.id, *data])))
+            connection.flush()
+
+        def next_event(wanted):
+            while (happened := connection.next_event()).type != X.ClientMessage or \
+                    happened.client_type != atom(wanted):
+                if happened.type == X.SelectionRequest:
+                    uris = "".join(f"file://{urllib.parse.quote(path)}\r\n" for path in paths)
+                    happened.requestor.change_property(happened.property, happened.target, 8,
+                                                       uris.encode())
+                    happened.requestor.send_event(event.SelectionNotify(
+                        time=happened.time, requestor=happened.requestor,
+                        selection=happened.selection, target=happened.target,
+                        property=happened.property))
+                    connection.flush()
+            return happened
+
+        send("XdndEnter", 5 << 24, atom("text/uri-list"), 0, 0)
+        send("XdndPosition", 0, left << 16 | top, X.CurrentTime, atom("XdndActionCopy"))
+        accepted = next_event("XdndStatus").data[1][1] & 1
+        send("XdndDrop", 0, X.CurrentTime, 0, 0)
+        next_event("XdndFinished")
+        source.destroy()
+        return bool(accepted)
 
     def pointer_position(self):
         return tuple(map(int, re.match(r"x:(\d+) y:(\d+)", self.xdotool("getmouselocation")).groups()))

@@ -1,5 +1,6 @@
 """A user's clicks, keys and drags, as the script hears of them."""
 
+import os
 import re
 import signal
 import time
@@ -108,25 +109,68 @@ def test_hiding_showing_and_full_screen():
 
 
 def test_busy_script_can_be_stopped():
+    def time_to_stop(desktop, loop, stop):
+        player, _ = start(desktop, "", 'DebugPrint("ready") ' + loop)
+        given = time.monotonic()
+        if stop == signal.SIGINT:
+            player.signal(stop)
+        else:
+            desktop.chord(*stop)
+        player.expect_end()
+        return time.monotonic() - given
+
+    # The shut-down and the window manager's part take as long for a player that waits.
     with Desktop() as desktop:
-        for keys in ("alt+F4", "ctrl+c"):
-            player, _ = start(desktop, "", 'DebugPrint("ready") Repeat Forever')
-            desktop.xdotool("key", keys)
-            player.expect_end()
+        for stop in (("Alt_L", "F4"), ("Control_L", "c"), signal.SIGINT):
+            waiting = time_to_stop(desktop, "Repeat WaitEvent() Forever", stop)
+            busy = time_to_stop(desktop, "Repeat Forever", stop)
+            assert busy < waiting + 0.05, f"{stop}: {busy * 1000:.0f} ms, {waiting * 1000:.0f} waiting"
 
 
 def test_waiting_player_sleeps():
     with Desktop() as desktop:
-        player, _ = start(desktop, "")
-
-        def wake_ups():
+        def wake_ups(player):
             return sum(int(count) for status in Path(f"/proc/{player.process.pid}/task").glob("*/status")
                        for count in re.findall(r"ctxt_switches:\s+(\d+)", status.read_text()))
 
-        def sleeps():
-            before = wake_ups()
+        def sleeps(player):
+            before = wake_ups(player)
             time.sleep(0.5)
             state = Path(f"/proc/{player.process.pid}/stat").read_text().split()[2]
-            return wake_ups() == before and state == "S"
+            return wake_ups(player) == before and state == "S"
 
-        wait_for(sleeps, "half a second without a wake-up")
+        # A timer that falls due where nobody polls it does not keep the wait awake either.
+        for wait in ("Repeat WaitEvent() Forever", "Wait(100, #SECONDS)",
+                     'SetTimeout(1, Function() EndFunction, 1) WaitKeyDown("a")',
+                     'StringRequest("Question", "")'):
+            player = desktop.play('Declare Display 1 DebugPrint("ready") ' + wait)
+            player.expect("ready")
+            wait_for(lambda: sleeps(player), f"half a second without a wake-up in {wait}")
+            player.signal(signal.SIGINT)
+            player.expect_end()
+
+        # Nor does one that waits for a peer's reply, which not even the break signal ends.
+        ports = desktop.root / "XDG_RUNTIME_DIR" / "velquorin"
+        ports.mkdir(mode=0o700)
+        gate = desktop.directory / "gate"
+        os.mkfifo(gate)
+        desktop.start("socat", f"UNIX-LISTEN:{ports}/SLOW", "SYSTEM:cat gate; echo 0 0")
+        wait_for((ports / "SLOW").exists, "socat to listen")
+        player = desktop.play('DebugPrint("ready") SendRexxCommand("SLOW", "") DebugPrint("late")')
+        player.expect("ready")
+        wait_for(lambda: sleeps(player), "half a second without a wake-up in a send")
+        player.signal(signal.SIGINT)
+        gate.write_text("")
+        player.expect_end()
+
+
+def test_files_are_dropped():
+    with Desktop() as desktop:
+        player, window = start(desktop, """
+            Declare Display 1, {Width = 200, Height = 100}
+            InstallEventHandler({OnDropFile = Function(message)
+                DebugPrint(message.x, message.y, message.numdropfiles, message.dropfiles[0],
+                           message.dropfiles[1])
+            EndFunction})""")
+        assert desktop.drop(window, 150, 60, "/usr/a b%.png", "/etc")
+        player.expect("150 60 2 Root:usr/a b%.png Root:etc")

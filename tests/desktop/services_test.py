@@ -51,16 +51,18 @@ def test_file_requester():
 
 def test_displays_answer_and_a_break_takes_the_requester_down():
     with Desktop() as desktop:
-        player = desktop.play(DISPLAY + 'StringRequest("Open", "") DebugPrint("not reached")')
-        main = desktop.window("Main")
-        requester = Path("/proc", desktop.window("Open").property("_NET_WM_PID"))
-        desktop.xdotool("windowmove", desktop.window("Open").id, 400, 400)
-        desktop.xdotool("windowunmap", "--sync", main.id, "windowmap", "--sync", main.id)
-        desktop.expect_pixels({main.at(5, 5): 0xFF})
-        assert requester.exists()
-        player.signal(signal.SIGINT)
-        player.expect_end()
-        assert not requester.exists()
+        for request in ('StringRequest("Open", "")', 'FileRequest("Open", "")',
+                        'PathRequest("Open")', 'SystemRequest("Open", "", "Yes|No")'):
+            player = desktop.play(DISPLAY + request + ' DebugPrint("not reached")')
+            main = desktop.window("Main")
+            requester = Path("/proc", desktop.window("Open").property("_NET_WM_PID"))
+            desktop.xdotool("windowmove", desktop.window("Open").id, 400, 400)
+            desktop.xdotool("windowunmap", "--sync", main.id, "windowmap", "--sync", main.id)
+            desktop.expect_pixels({main.at(5, 5): 0xFF})
+            assert requester.exists()
+            player.signal(signal.SIGINT)
+            player.expect_end()
+            assert not requester.exists()
 
 
 def test_choice_without_zenity():
@@ -149,3 +151,15 @@ def test_players_talk_through_ports():
         server.signal(signal.SIGINT)
         server.expect_end()
         assert not list((desktop.root / "XDG_RUNTIME_DIR" / "velquorin").iterdir())
+
+
+def test_web_page_goes_to_the_browser():
+    with Desktop() as desktop:
+        browser = desktop.directory / "browser"
+        browser.write_text('#!/bin/sh\nprintf %s "$*" > opened.new && mv opened.new opened\n')
+        browser.chmod(0o755)
+        desktop.environment["BROWSER"] = str(browser)
+        desktop.play('OpenURL("http://example.org/?a b&c")').expect_end()
+        opened = desktop.directory / "opened"
+        wait_for(opened.exists, "the browser")
+        assert opened.read_text() == "http://example.org/?a b&c"

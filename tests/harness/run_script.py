@@ -123,6 +123,7 @@ class Sandbox:
         self.environment.update(
             SDL_VIDEODRIVER="dummy",
             SDL_AUDIODRIVER="dummy",
+            DBUS_SESSION_BUS_ADDRESS="disabled:",  # else a DISPLAY sends libdbus looking for one
             TZ="UTC",
             TESTS=str(TESTS),
             MKAPPLET=str(build / "mkapplet"),
