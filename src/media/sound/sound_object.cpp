@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int64_t FORM_HEADER_BYTES = 12;
+constexpr int64_t CHUNK_ID_BYTES = 4;
 constexpr int64_t CHUNK_HEADER_BYTES = 8;
 
 constexpr uint32_t VOICE_HEADER_BYTES = 20;
@@ -25,10 +26,10 @@ struct ChunkHeader {
     int64_t end() const { return body + size + size % 2; }
 };
 
-// Leaves the file at the chunk's body.
+// Leaves the file at the chunk's body. Bytes of the size that the file lacks read as 0xFF.
 std::optional<ChunkHeader> read_chunk_header(vqFileHandle& file, int64_t offset,
                                              std::endian order) {
-    if (offset + CHUNK_HEADER_BYTES > file_length(file))
+    if (offset + CHUNK_ID_BYTES > file_length(file))
         return std::nullopt;
     file_seek(file, offset);
     const uint32_t id = file_read_be32(file);
@@ -38,7 +39,7 @@ std::optional<ChunkHeader> read_chunk_header(vqFileHandle& file, int64_t offset,
 
 vqSoundObject object_of(vqFileHandle& file, vqSoundFileType type, vqSoundFormat format,
                         ChunkHeader data) {
-    const int64_t held = std::min<int64_t>(data.size, file_length(file) - data.body);
+    const int64_t held = std::clamp<int64_t>(file_length(file) - data.body, 0, data.size);
     return {std::move(file), type, format, data.body, held};
 }
 

@@ -115,6 +115,12 @@ TEST_F(SoundFiles, ATruncatedFileGivesWhatItHolds) {
     for (const std::string& whole : {iff("8SVX", 6, "\1\2"), wave(1, 16, "\1\2")})
         for (size_t length = 0; length < whole.size(); ++length)
             EXPECT_FALSE(load(whole.substr(0, length))) << length;
+
+    // Cut inside the size of its data, a file keeps its format and has no frames.
+    for (const std::string& whole : {iff("8SVX", 2, ""), wave(1, 16, "")}) {
+        EXPECT_EQ(load(whole.substr(0, whole.size() - 2)).error(), ERR_STREAM_AS_SAMPLE);
+        EXPECT_TRUE(snd_format_name("sound"));
+    }
 }
 
 TEST_F(SoundFiles, DecodesFromWhereItWasSought) {
