@@ -51,6 +51,14 @@ TEST_P(PictureFormat, DecodesAsImageMagickDoesAndSurvivesDamage) {
     EXPECT_LE(distance(shown_pixels(*picture), visible(expected)), tolerance);
     EXPECT_EQ(codec_query_picture(file)->size, SIZE);
 
+    vqBytes applet = {'a', 'b', 'c'};
+    applet.insert(applet.end(), file.begin(), file.end());
+    store("applet", applet);
+    const auto ranged =
+        codec_load_picture(":::chunk3:" + std::to_string(file.size()) + "*p/applet");
+    ASSERT_TRUE(ranged);
+    EXPECT_EQ(shown_pixels(*ranged), shown_pixels(*picture));
+
     EXPECT_EQ(codec_decode_picture({file.data(), file.size() / 2}).error(), ERR_IMAGE_FORMAT);
     for (size_t length = 0; length < std::min<size_t>(file.size(), 48); ++length)
         std::ignore = codec_query_picture(vqBytes(file.begin(), file.begin() + length));
