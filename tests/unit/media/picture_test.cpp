@@ -60,6 +60,11 @@ TEST_P(PictureFormat, DecodesAsImageMagickDoesAndSurvivesDamage) {
     EXPECT_EQ(shown_pixels(*ranged), shown_pixels(*picture));
 
     EXPECT_EQ(codec_decode_picture({file.data(), file.size() / 2}).error(), ERR_IMAGE_FORMAT);
+    // No cut may hang a decoder. Some do without the last few bytes, but a PNG needs its end.
+    for (size_t length = 0; length < file.size(); ++length) {
+        const auto cut = codec_decode_picture({file.data(), length});
+        EXPECT_TRUE(!cut || !format.starts_with("PNG")) << length;
+    }
     for (size_t length = 0; length < std::min<size_t>(file.size(), 48); ++length)
         std::ignore = codec_query_picture(vqBytes(file.begin(), file.begin() + length));
 }
