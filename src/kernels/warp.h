@@ -52,5 +52,5 @@ vqStrudel pix_tfx_strudel_setup(vqSize size);
 // `step` is from 0 to STRUDEL_STEPS - 1.
 void pix_tfx_strudel(const vqStrudel& strudel, const vqWarpFrame& frame, int32_t step);
 
-// The floor of the square root; -1 for a negative number.
+// The floor of the square root, at most INT32_MAX; -1 for a negative number.
 int32_t pix_isqrt(int64_t value);

@@ -78,17 +78,16 @@ std::optional<vqPNGHeader> png_header(vqByteView file) {
     return vqPNGHeader{*size, bit_depth, color_type == COLOR_TYPE_RGBA};
 }
 
-// The decoder reads the last bytes of a file that is cut off again and again, and when they lie in
-// a chunk that it may skip it never stops, so every chunk up to the end chunk must be there.
-bool png_is_whole(vqByteView file) {
-    constexpr size_t SIGNATURE_BYTES = 8;
-    constexpr uint64_t CHECK_BYTES = 4;
+// libpng reads on past the end of a file that is cut off, where the last chunk can come round
+// again for ever, so each chunk must be whole, up to the end marker.
+bool png_chunks_are_whole(vqByteView file) {
+    constexpr size_t SIGNATURE_BYTES = 8, CRC_BYTES = 4;
     vqByteReader reader = reader_at(file, SIGNATURE_BYTES);
     for (;;) {
         const uint32_t length = reader.be32();
         const uint32_t id = reader.be32();
-        reader.skip(length + CHECK_BYTES);
-        if (reader.failed() || length > INT32_MAX)
+        reader.skip(uint64_t{length} + CRC_BYTES);
+        if (reader.failed())
             return false;
         if (id == fourcc("IEND"))
             return true;
@@ -330,10 +329,12 @@ std::optional<vqPictureDeclaration> codec_read_declaration(vqByteView file,
                                                            vqHostPictureFormat format) {
     if (format == Format::BMP)
         return bmp_info(file, BMP_INFO_OFFSET);
-    if (format == Format::PNG && !png_is_whole(file))
-        return std::nullopt;
-    if (const auto header = format == Format::PNG ? png_header(file) : std::nullopt)
+    if (format == Format::PNG) {
+        const std::optional<vqPNGHeader> header = png_header(file);
+        if (!header || !png_chunks_are_whole(file))
+            return std::nullopt;
         return vqPictureDeclaration{header->size, header->bit_depth};
+    }
     if (const MaybeSize size = declared_size(file, format))
         return vqPictureDeclaration{*size};
     return std::nullopt;

@@ -16,6 +16,7 @@ struct vqPictureDeclaration {
     int32_t pen_depth = 0; // 0 where the number of colours must tell
 };
 
-// What that decoder will go by. Nothing when the header is damaged.
+// What that decoder will go by. Nothing when the header is damaged, or when the decoder would read
+// past the end of the file without noticing.
 std::optional<vqPictureDeclaration> codec_read_declaration(vqByteView file,
                                                            vqHostPictureFormat format);

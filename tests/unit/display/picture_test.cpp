@@ -5,6 +5,7 @@
 #include "display/bitmap/load.h"
 #include "display/bitmap/transform.h"
 #include "display/blit/primitives.h"
+#include "media/picture/decode.h"
 #include "pictures.h"
 
 namespace {
@@ -109,6 +110,21 @@ TEST(Load, OnePlaneIsInkOnAKeyColour) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(first(2, loaded->image.pixels), (Words{5, 0xFF00}));
     EXPECT_EQ(loaded->key_colour, 5);
+}
+
+TEST(Load, ANameIsNeverAnAddressInMemory) {
+    const std::vector<uint8_t> file = ilbm(1, {5, 6}, {});
+    const auto address = reinterpret_cast<uintptr_t>(file.data());
+    const uint32_t length = file.size();
+    std::string raw = ":::memory";
+    raw.append(reinterpret_cast<const char*>(&address), sizeof address);
+    raw.append(reinterpret_cast<const char*>(&length), sizeof length);
+    for (const std::string& name :
+         {raw, ":::memory" + std::to_string(address) + ":" + std::to_string(length)}) {
+        EXPECT_EQ(dt_load_picture(name).error(), ERR_READ_FILE);
+        EXPECT_EQ(codec_query_picture_file(name).error(), ERR_READ_FILE);
+    }
+    EXPECT_EQ(dt_load_picture_from_memory(file)->image.size, (vqSize{8, 1}));
 }
 
 TEST(Tiling, StartsAtTheRectanglesCornerWhereverThatIs) {

@@ -164,6 +164,24 @@ TEST(Effects, StrudelTurnsMostAtTheCentre) {
     }
 }
 
+TEST(Effects, SquareRootsAreRoundedDown) {
+    const std::pair<int64_t, int32_t> cases[] = {{-5, -1},
+                                                 {0, 0},
+                                                 {255, 15},
+                                                 {256, 16},
+                                                 {65535, 255},
+                                                 {65536, 256},
+                                                 {INT32_MAX, 46340},
+                                                 {(1ll << 62) - 1, INT32_MAX},
+                                                 {INT64_MAX, INT32_MAX}};
+    for (const auto& [value, root] : cases)
+        EXPECT_EQ(pix_isqrt(value), root) << value;
+    for (int64_t root = 1 << 26; root < INT32_MAX; root += 9973 * 1013) {
+        EXPECT_EQ(pix_isqrt(root * root), root);
+        EXPECT_EQ(pix_isqrt(root * root - 1), root - 1);
+    }
+}
+
 TEST(Effects, AWarpOfPicturesThatAreTooSmallDrawsNothing) {
     Picture source(1), target(2), before = target;
     pix_tfx_strudel(pix_tfx_strudel_setup({83, 8}),

@@ -45,6 +45,18 @@ vqBytes body(const vqBytes& pens, int planes) {
     return chunk("BODY", bytes);
 }
 
+// Rows of pens, or of colours for 24 planes, not packed.
+vqBytes planar_body(const Pixels& values, vqSize size, int planes) {
+    const size_t row_bytes = (size.width + 15) / 16 * 2;
+    vqBytes bytes(row_bytes * planes * size.height);
+    for (int32_t y = 0; y < size.height; ++y)
+        for (int plane = 0; plane < planes; ++plane)
+            for (int32_t x = 0; x < size.width; ++x)
+                bytes[(y * planes + plane) * row_bytes + x / 8] |=
+                    (values[y * size.width + x] >> plane & 1) << (7 - x % 8);
+    return chunk("BODY", bytes);
+}
+
 vqBytes anhd(uint8_t operation, uint32_t ticks, uint8_t interleave) {
     return chunk("ANHD",
                  joined({{operation}, vqBytes(13), word(ticks), {interleave}, vqBytes(21)}));
@@ -107,6 +119,35 @@ TEST_F(Iff, SpecialModesDifferBetweenPicturesAndAnimations) {
                           chunk("CAMG", word(mode)), body(pens, planes)});
         EXPECT_EQ(codec_picture_pixels(*codec_decode_picture(file)), picture);
         EXPECT_EQ(frame_of(*open_anim({file, delta_frame({0, 0})}), 0), animation);
+    }
+}
+
+TEST_F(Iff, PicturesDecodeAsFfmpegDoesFromAFileAndFromARange) {
+    constexpr vqSize SIZE{19, 3};
+    const struct {
+        int planes;
+        uint32_t mode;
+    } cases[] = {{5, 0}, {6, HALF_BRIGHT}, {8, 0}, {24, 0}};
+    for (const auto& [planes, mode] : cases) {
+        Pixels values = noise(SIZE.area(), planes);
+        for (uint32_t& value : values)
+            value &= (1u << planes) - 1;
+        vqBytes colours(3 * (planes == 6 ? 32 : planes > 8 ? 0 : 1 << planes));
+        std::ranges::transform(noise(colours.size(), 7), colours.begin(),
+                               [](uint32_t word) { return word >> 24; });
+        const vqBytes file =
+            form("ILBM", {bmhd(SIZE, planes), colours.empty() ? vqBytes() : chunk("CMAP", colours),
+                          chunk("CAMG", word(mode)), planar_body(values, SIZE, planes)});
+        store("a.iff", file);
+        store("applet", joined({{'x', 'y', 'z'}, file, {'!'}}));
+        const Pixels expected = ffmpeg_pixels("-i a.iff");
+        const std::string range = ":::chunk3:" + std::to_string(file.size()) + "*a.iff/applet";
+        for (const std::string& name : {std::string("a.iff"), range}) {
+            const auto picture = codec_load_picture(name);
+            ASSERT_TRUE(picture) << name;
+            EXPECT_EQ(picture->depth, planes);
+            EXPECT_EQ(without_alpha(codec_picture_pixels(*picture)), expected) << planes;
+        }
     }
 }
 

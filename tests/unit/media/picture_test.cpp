@@ -51,7 +51,20 @@ TEST_P(PictureFormat, DecodesAsImageMagickDoesAndSurvivesDamage) {
     EXPECT_LE(distance(shown_pixels(*picture), visible(expected)), tolerance);
     EXPECT_EQ(codec_query_picture(file)->size, SIZE);
 
+    vqBytes applet = {'a', 'b', 'c'};
+    applet.insert(applet.end(), file.begin(), file.end());
+    store("applet", applet);
+    const auto ranged =
+        codec_load_picture(":::chunk3:" + std::to_string(file.size()) + "*p/applet");
+    ASSERT_TRUE(ranged);
+    EXPECT_EQ(shown_pixels(*ranged), shown_pixels(*picture));
+
     EXPECT_EQ(codec_decode_picture({file.data(), file.size() / 2}).error(), ERR_IMAGE_FORMAT);
+    // No cut may hang a decoder. Some do without the last few bytes, but a PNG needs its end.
+    for (size_t length = 0; length < file.size(); ++length) {
+        const auto cut = codec_decode_picture({file.data(), length});
+        EXPECT_TRUE(!cut || !format.starts_with("PNG")) << length;
+    }
     for (size_t length = 0; length < std::min<size_t>(file.size(), 48); ++length)
         std::ignore = codec_query_picture(vqBytes(file.begin(), file.begin() + length));
 }
@@ -118,6 +131,28 @@ TEST_F(Picture, QueryTrustsTheHeader) {
     file = make("BMP3");
     store_integer<uint32_t>(&file[22], -9, std::endian::little);
     EXPECT_EQ(codec_query_picture(file)->size, SIZE);
+
+    file = make("JPEG");
+    store_integer<uint32_t>(&file[text_of(file).find("\xFF\xC0") + 5], 0x80019000,
+                            std::endian::big);
+    EXPECT_EQ(codec_query_picture(file)->size, (vqSize{0x9000, 0x8001}));
+}
+
+TEST_F(Picture, QueryFindsHeadersOnlyInTheFirstKilobyte) {
+    const auto query = [](vqBytes signature, size_t offset, const vqBytes& header) {
+        vqBytes file(2048);
+        std::ranges::copy(signature, file.begin());
+        std::ranges::copy(header, file.begin() + offset);
+        return codec_query_picture(file);
+    };
+    const vqBytes ilbm = {'F', 'O', 'R', 'M', 0, 0, 7, 0xF8, 'I', 'L', 'B', 'M'};
+    const vqBytes bmhd = {'B', 'M', 'H', 'D', 0, 0, 0, 20, 0, 5, 0, 3};
+    const vqBytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const vqBytes ihdr = {'I', 'H', 'D', 'R', 0, 0, 0, 5, 0, 0, 0, 3, 8, 6};
+    EXPECT_EQ(query(ilbm, 1012, bmhd)->size, (vqSize{5, 3}));
+    EXPECT_EQ(query(ilbm, 1013, bmhd).error(), ERR_IMAGE_FORMAT);
+    EXPECT_TRUE(query(png, 1010, ihdr)->has_alpha);
+    EXPECT_EQ(query(png, 1011, ihdr).error(), ERR_IMAGE_FORMAT);
 }
 
 TEST_F(Picture, QueryReadsTiffEntriesByTheirType) {
