@@ -218,8 +218,9 @@ TEST_F(Applet, DeclarationsCallTheirCommandsAndDisplaysComeLast) {
     ASSERT_EQ(run(declare(10, 2, {}, display_details(0x200 + 64 + 256 + 0x4000, 0, regions)) +
                   declare(0, 1, {.data_offset = 21, .data_length = 4, .transparency = 255}) +
                   declare(3, 2) + declare(4, 3, {.name_length = 3}) +
-                  declare(5, 4, {}, i16({-1, 2, 3, 4})) + declare(6, 5) + declare(8, 6) +
-                  declare(9, 7, {.transparency = 16})),
+                  declare(5, 4, {}, i16({-1, 2, 3, 4})) +
+                  declare(6, 5, {.data_offset = 21, .data_length = 4}) + declare(8, 6) +
+                  declare(9, 7, {.data_offset = 21, .data_length = 4, .transparency = 16})),
               VQ_OK);
     const std::vector<std::string> expected = {
         "LoadBGPic 1 :::chunk121:4*a.png/" + name + " {loadalpha=0 transparency=255}",
