@@ -8,6 +8,7 @@
 #include "../runtime/machine_fixture.h"
 #include "app/applet_loader.h"
 #include "display/screen.h"
+#include "host/paths.h"
 #include "platform/temporary.h"
 #include "runtime/error_report.h"
 
@@ -196,6 +197,16 @@ TEST_F(Applet, DamageIsRefused) {
     EXPECT_EQ(load("VQZ\0....no zlib stream"s).error(), ERR_ZLIB_DATA);
     app_delete_inflated_applet();
     plat_remove_temp_directory();
+}
+
+TEST_F(Applet, ItsDirectoryIsCurrentUntilTheShutDown) {
+    const std::optional<std::string> started_in = host_current_directory();
+    ASSERT_TRUE(host_change_directory("/"));
+    ASSERT_EQ(load(HEAD + CHUNK).error(), VQ_OK);
+    EXPECT_EQ(host_current_directory(), host_real_path(host_parent_path(path)));
+    app_leave_applet_directory();
+    EXPECT_EQ(host_current_directory(), "/");
+    host_change_directory(started_in.value_or("/"));
 }
 
 TEST_F(Applet, OlderVersionsHaveShorterRecords) {
