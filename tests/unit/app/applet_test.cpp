@@ -9,6 +9,7 @@
 #include "app/applet_loader.h"
 #include "display/screen.h"
 #include "host/paths.h"
+#include "platform/pack.h"
 #include "platform/temporary.h"
 #include "runtime/error_report.h"
 
@@ -207,6 +208,28 @@ TEST_F(Applet, ItsDirectoryIsCurrentUntilTheShutDown) {
     app_leave_applet_directory();
     EXPECT_EQ(host_current_directory(), "/");
     host_change_directory(started_in.value_or("/"));
+}
+
+// A packed applet is inflated once: what it holds must be the applet itself.
+TEST_F(Applet, APackedAppletHoldsAPlainOne) {
+    const auto pack = [this](const std::string& bytes) {
+        std::ofstream(path + ".plain", std::ios::binary) << bytes;
+        EXPECT_EQ(
+            pack_compress_file(PACKED_APPLET_MAGIC, name + ".plain", name + ".packed").error(),
+            VQ_OK);
+        std::ifstream packed(path + ".packed", std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(packed), {}};
+    };
+    const auto program = load(pack(HEAD + CHUNK));
+    ASSERT_EQ(program.error(), VQ_OK);
+    EXPECT_EQ(text_of(program->chunk), "code");
+    app_delete_inflated_applet();
+
+    EXPECT_EQ(load(pack(pack(HEAD + CHUNK))).error(), ERR_NOT_AN_APPLET);
+    app_delete_inflated_applet();
+    plat_remove_temp_directory();
+    std::filesystem::remove(path + ".plain");
+    std::filesystem::remove(path + ".packed");
 }
 
 TEST_F(Applet, OlderVersionsHaveShorterRecords) {
