@@ -105,6 +105,7 @@ int app_shutdown(vqState* L, vqError error) {
     plat_debug_close();
     error = finish_recordings(error);
     app_free_libraries();
+    app_leave_applet_directory();
 
     const bool failed = is_failure(error);
     if (failed)

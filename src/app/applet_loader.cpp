@@ -10,11 +10,18 @@ namespace {
 // Linked files are read from it for as long as the script runs.
 std::string inflated_applet;
 
+// The one that was current before the applet's directory became so.
+std::optional<std::string> directory_before;
+
 vqError enter_directory_of(std::string_view path) {
     const std::string_view directory = dos_path_part(path);
-    if (directory.empty() || dos_change_dir(directory) == VQ_OK)
+    if (directory.empty())
         return VQ_OK;
-    return error_with_text(ERR_LOCK_NAMED_DIRECTORY, directory);
+    std::optional<std::string> current = host_current_directory();
+    if (dos_change_dir(directory) != VQ_OK)
+        return error_with_text(ERR_LOCK_NAMED_DIRECTORY, directory);
+    directory_before = std::move(current);
+    return VQ_OK;
 }
 
 vqResult<vqAppletStream> open_data(const vqAppletConfig& config) {
@@ -59,6 +66,11 @@ vqResult<vqAppletProgram> app_load_script(vqOptions& options, vqAppletConfig& co
     vqAppletProgram program = VQ_TRY(app_read_sections(in, path, config));
     rt_print_done();
     return program;
+}
+
+void app_leave_applet_directory() {
+    if (directory_before)
+        host_change_directory(*std::exchange(directory_before, {}));
 }
 
 void app_delete_inflated_applet() {

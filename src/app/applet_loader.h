@@ -9,5 +9,8 @@
 // current one.
 vqResult<vqAppletProgram> app_load_script(vqOptions& options, vqAppletConfig& config);
 
+// Makes the directory that was current before the applet was read the current one again.
+void app_leave_applet_directory();
+
 // Deletes the inflated copy of a packed applet.
 void app_delete_inflated_applet();

@@ -176,8 +176,10 @@ void push_corners(vqState* L, const vqButtonDesc& button) {
     }
 }
 
+// A key and a font are named, whatever the declaration says of data.
 std::string file_argument(const vqDeclaration& declaration) {
-    if (declaration.data_length == 0)
+    const bool is_file = declaration.type != Type::Key && declaration.type != Type::Font;
+    if (declaration.data_length == 0 || !is_file)
         return declaration.name;
     return rt_applet_data_path(declaration.name, declaration.data_offset, declaration.data_length);
 }

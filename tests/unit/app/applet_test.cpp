@@ -8,6 +8,8 @@
 #include "../runtime/machine_fixture.h"
 #include "app/applet_loader.h"
 #include "display/screen.h"
+#include "host/paths.h"
+#include "platform/pack.h"
 #include "platform/temporary.h"
 #include "runtime/error_report.h"
 
@@ -198,6 +200,38 @@ TEST_F(Applet, DamageIsRefused) {
     plat_remove_temp_directory();
 }
 
+TEST_F(Applet, ItsDirectoryIsCurrentUntilTheShutDown) {
+    const std::optional<std::string> started_in = host_current_directory();
+    ASSERT_TRUE(host_change_directory("/"));
+    ASSERT_EQ(load(HEAD + CHUNK).error(), VQ_OK);
+    EXPECT_EQ(host_current_directory(), host_real_path(host_parent_path(path)));
+    app_leave_applet_directory();
+    EXPECT_EQ(host_current_directory(), "/");
+    host_change_directory(started_in.value_or("/"));
+}
+
+// A packed applet is inflated once: what it holds must be the applet itself.
+TEST_F(Applet, APackedAppletHoldsAPlainOne) {
+    const auto pack = [this](const std::string& bytes) {
+        std::ofstream(path + ".plain", std::ios::binary) << bytes;
+        EXPECT_EQ(
+            pack_compress_file(PACKED_APPLET_MAGIC, name + ".plain", name + ".packed").error(),
+            VQ_OK);
+        std::ifstream packed(path + ".packed", std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(packed), {}};
+    };
+    const auto program = load(pack(HEAD + CHUNK));
+    ASSERT_EQ(program.error(), VQ_OK);
+    EXPECT_EQ(text_of(program->chunk), "code");
+    app_delete_inflated_applet();
+
+    EXPECT_EQ(load(pack(pack(HEAD + CHUNK))).error(), ERR_NOT_AN_APPLET);
+    app_delete_inflated_applet();
+    plat_remove_temp_directory();
+    std::filesystem::remove(path + ".plain");
+    std::filesystem::remove(path + ".packed");
+}
+
 TEST_F(Applet, OlderVersionsHaveShorterRecords) {
     const std::string backfill = u8({17, 4}) + i32({1, 2, 3, 4, 5});
     const std::string applets[] = {
@@ -218,8 +252,9 @@ TEST_F(Applet, DeclarationsCallTheirCommandsAndDisplaysComeLast) {
     ASSERT_EQ(run(declare(10, 2, {}, display_details(0x200 + 64 + 256 + 0x4000, 0, regions)) +
                   declare(0, 1, {.data_offset = 21, .data_length = 4, .transparency = 255}) +
                   declare(3, 2) + declare(4, 3, {.name_length = 3}) +
-                  declare(5, 4, {}, i16({-1, 2, 3, 4})) + declare(6, 5) + declare(8, 6) +
-                  declare(9, 7, {.transparency = 16})),
+                  declare(5, 4, {}, i16({-1, 2, 3, 4})) +
+                  declare(6, 5, {.data_offset = 21, .data_length = 4}) + declare(8, 6) +
+                  declare(9, 7, {.data_offset = 21, .data_length = 4, .transparency = 16})),
               VQ_OK);
     const std::vector<std::string> expected = {
         "LoadBGPic 1 :::chunk121:4*a.png/" + name + " {loadalpha=0 transparency=255}",

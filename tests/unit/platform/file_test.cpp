@@ -55,6 +55,19 @@ TEST_F(File, OnePositionThroughEveryKindOfTransfer) {
     EXPECT_TRUE(contents_of("file") == model);
 }
 
+// Its length is known, so that a script can read it to its end.
+TEST_F(File, AFileOpenForReadingAndWritingEndsWhereItsBytesDo) {
+    put("file", "ab");
+    vqFileHandle file = *file_open("file", vqFileMode::ReadWrite);
+    EXPECT_FALSE(file_eof(file));
+    file_seek(file, 0, vqSeek::End);
+    EXPECT_TRUE(file_eof(file));
+    file_write(file, bytes_of("c"));
+    file_seek(file, -1, vqSeek::End);
+    EXPECT_EQ(file_getc(file), 'c');
+    EXPECT_TRUE(file_eof(file));
+}
+
 TEST_F(File, ALostWriteIsReportedAtClose) {
     vqFileHandle file = *file_open("Root:dev/full", vqFileMode::Create);
     file_write_le32(file, 1);
