@@ -117,7 +117,10 @@ def test_busy_script_can_be_stopped():
         else:
             desktop.chord(*stop)
         player.expect_end()
-        return time.monotonic() - given
+        taken = time.monotonic() - given
+        # Else the next player's keys may go to this window while the server takes it away.
+        wait_for(lambda: not desktop.windows("Velquorin"), "the window to go")
+        return taken
 
     # The shut-down and the window manager's part take as long for a player that waits.
     with Desktop() as desktop:
