@@ -14,10 +14,12 @@ vqError save_gif(std::string_view file_name, const vqArgbImage& image, int32_t k
         reduction.key = key_colour;
     const vqQuantized reduced = pix_quantize_colors(image.view(), reduction);
 
+    // The key, when there is one, is the last colour, and its pixels are holes in the file.
     vqGIFWriterPtr writer = VQ_TRY(gif_open_writer(file_name, image.size));
     VQ_TRY(gif_write_frame(*writer, {.indices = reduced.indexes,
                                      .colors = reduced.palette,
-                                     .last_color = vqGIFLastColor::Opaque}));
+                                     .last_color = reduction.key ? vqGIFLastColor::Unchanged
+                                                                 : vqGIFLastColor::Opaque}));
     return gif_close_writer(std::move(writer));
 }
 

@@ -118,7 +118,7 @@ void put_audio_list(vqByteWriter& out, const vqAVIMovie& movie) {
     put_stream_header(out, {.type = "auds",
                             .scale = AVI_SAMPLE_BYTES,
                             .rate = AVI_SAMPLE_BYTES * AVI_SAMPLE_RATE,
-                            .length = movie.frames * movie.samples_per_frame,
+                            .length = movie.samples,
                             .buffer_size = AVI_SAMPLE_BYTES * movie.samples_per_frame,
                             .quality = DEFAULT_QUALITY,
                             .sample_size = AVI_SAMPLE_BYTES});

@@ -33,6 +33,7 @@ struct vqAVIMovie {
     uint32_t usec_per_frame = 0;
     uint32_t samples_per_frame = 0;
     uint32_t frames = 0;
+    uint32_t samples = 0; // of the sound track, in stereo pairs
     uint64_t video_bytes = 0;
     uint32_t max_video_chunk = 0;
     vqAVIStream audio{"00wb", "ix00"};

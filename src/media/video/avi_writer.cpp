@@ -149,7 +149,7 @@ vqResult<vqAVIWriterPtr> avi_open(std::string_view name, const vqAVISettings& se
     writer->silence.resize(movie.samples_per_frame * AVI_SAMPLE_BYTES);
 
     vqFileHandle& file = writer->output.file;
-    movie.frames = 1; // so that players open a recording that was never closed
+    movie.frames = 1; // so that players open a recording that was never closed, without sound
     begin_list(file, "RIFF", "AVI ");
     file_write(file, avi_header_list(movie));
     writer->movi_start = begin_list(file, "LIST", "movi");
@@ -166,6 +166,7 @@ vqError avi_write_frame(vqAVIWriter& writer, std::optional<vqPixelRows> picture)
     write_indexed(writer, movie.video, writer.last_picture);
 
     ++movie.frames;
+    movie.samples += movie.samples_per_frame;
     movie.video_bytes += writer.last_picture.size();
     movie.max_video_chunk = std::max<uint32_t>(movie.max_video_chunk, writer.last_picture.size());
     return writer.output.check();

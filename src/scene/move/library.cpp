@@ -103,6 +103,16 @@ vqError take_sprite(vqMoveSubject& subject) {
     return VQ_OK;
 }
 
+// A step longer than the whole way changes nothing on the way. But the swings about the target grow
+// with it and end at a pixel a frame, so they would not come to rest for ages.
+int32_t usable_speed(const vqMoveRoute& route) {
+    if (route.effect != MOVE_BOUNCE && route.effect != MOVE_DAMPED)
+        return route.speed;
+    const int64_t longest = std::max(std::abs(int64_t{route.to.x} - route.from.x),
+                                     std::abs(int64_t{route.to.y} - route.from.y));
+    return static_cast<int32_t>(std::min(int64_t{route.speed}, longest));
+}
+
 vqPoint resolve_end(vqPoint position, const vqMoveSubject& subject) {
     if (subject.layer)
         position = layer_position_or(position, subject.layer->base->given.origin());
@@ -122,6 +132,7 @@ int move_command(vqState* L, vqObjectType type, vqError (*take)(vqMoveSubject&))
     route.to = resolve_end(route.to, subject);
     if (route.from == route.to)
         return 0;
+    route.speed = usable_speed(route);
 
     const auto move = std::make_shared<vqMoveObject>(std::move(subject), route);
     VQ_TRY(move->start());

@@ -57,7 +57,10 @@ vqMovePath::vqMovePath(const vqMoveRoute& route, vqSize object, int32_t output_h
     else if (x_.direction != 0)
         x_.keep_pace_with(y_);
 
-    swing_unit_ = x_.step;
+    // A swing moves by the x step, which a vertical move lacks: there it crawls a pixel a frame.
+    swing_unit_ = x_.direction == 0 ? route.speed : x_.step;
+    if (x_.direction == 0)
+        x_.step = 0;
     if (effect_ == MOVE_BOUNCE)
         swings_ = BOUNCE_SWINGS;
     if (effect_ == MOVE_DAMPED)

@@ -39,6 +39,16 @@ std::string outline(vqByteView bytes) {
 }
 
 TEST_F(Video, AviHasTheFixedLayout) {
+    // Until it is closed, the file claims one frame and no sound.
+    vqAVIWriterPtr open = *avi_open("open.avi", {.size = SIZE});
+    const vqBytes provisional = contents("open.avi");
+    for (const auto& [offset, value] : std::vector<std::pair<size_t, uint32_t>>{
+             {36, 0}, {48, 1}, {140, 0}, {220, 0}, {16624, 1}, {16728, 0}, {33100, 1}})
+        EXPECT_EQ(load_integer<uint32_t>(&provisional[offset], std::endian::little), value)
+            << offset;
+    ASSERT_EQ(avi_close(std::move(open)), VQ_OK);
+    EXPECT_EQ(contents("open.avi").size(), provisional.size() + 8); // the empty classic index
+
     record("none.avi", 0);
     EXPECT_EQ(outline(contents("none.avi")), "AVI (movi() idx1 ) ");
 

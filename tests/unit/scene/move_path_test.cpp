@@ -55,6 +55,13 @@ TEST(MovePath, SwingsShrinkAndSlowDown) {
               (Points{{360, 0}, {120, 0}, {240, 0}, {180, 0}, {210, 0}, {200, 0}}));
     EXPECT_EQ(bounce.size(), 360u / 10 + 240 / 5 + 120 / 3 + 60 / 2 + 30 + 10);
 
+    // A vertical move swings as far, but by a pixel a frame.
+    const Points vertical = walk({{0, 0}, {0, 40}, 10, MOVE_BOUNCE});
+    EXPECT_EQ(vertical.size(), 4u + 160 + 240 + 120 + 60 + 30 + 10);
+    EXPECT_EQ(vertical[4 + 159], (vqPoint{0, 200}));
+    EXPECT_EQ(vertical.back(), (vqPoint{0, 40}));
+    EXPECT_EQ(walk({{0, 0}, {0, -40}, 10, MOVE_DAMPED}).size(), 4u + 80 + 80);
+
     const Points damped = walk({{100, 0}, {0, 50}, 10, MOVE_DAMPED}, WIDE);
     EXPECT_EQ(turning_points(damped), (Points{{-80, 130}, {0, 50}}));
     EXPECT_EQ(damped.size(), 100u / 10 + 80 / 8 + 80 / 4);
