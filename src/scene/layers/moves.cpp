@@ -170,9 +170,13 @@ int cmd_clear_move(vqState* L) {
 int cmd_do_move(vqState* L) {
     rt_check_arg_count(L, 1, 1);
     const vqObjectId id = rt_get_object_id_arg(L, 1);
-    // A selected bitmap or plane has switched the layers off, so that is the error here.
-    if (!current_output.display->layers_on)
+    // Layers that the script has switched off come first; a selection only holds them off for its
+    // time, and then what is selected is the error.
+    const vqDisplay& display = *current_output.display;
+    const auto& selecting = display.saved_select_state;
+    if (!(selecting ? selecting->layers_on : display.layers_on))
         return ERR_LAYERS_REQUIRED;
+    VQ_TRY(layers_check_command());
     const vqMoveQueue& queue = *VQ_TRY(queues.require(id));
     current_output.target->layers_changed = true;
     vqDamageList damage;

@@ -253,7 +253,7 @@ int cmd_set_layer_style(vqState* L) {
 int cmd_get_layer_style(vqState* L) {
     rt_check_arg_count(L, 1, 1);
     const int32_t position = layers_check_layer_arg(L, 1);
-    VQ_TRY(output_check_no_plane_selected());
+    VQ_TRY(layers_check_command());
     const vqLayer& layer = *VQ_TRY(layer_at(position));
     vm_new_table(L);
     layer_write_kind_keys(L, layer);
