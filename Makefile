@@ -14,8 +14,15 @@ all: packages
 packages:
 	@tools/install-packages packages.txt
 
+# Without an APPLET, the tour. Without a display, on a virtual screen that leaves screenshots.
 run: all
-	$(BUILD)/VelquorinPlayer $(if $(APPLET),"$(APPLET)") $(OPTIONS)
+	@packaging/check-desktop
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	    $(BUILD)/VelquorinPlayer "$(or $(APPLET),$(BUILD)/examples/tour.vqa)" $(OPTIONS); \
+	else \
+	    examples/play-headless $(BUILD)/VelquorinPlayer $(BUILD)/screenshots \
+	        "$(or $(APPLET),$(BUILD)/examples/tour.vqa)" $(OPTIONS); \
+	fi
 
 install: all
 	cmake --install $(BUILD) --prefix "$(PREFIX)" --strip

@@ -1,4 +1,4 @@
-"""The launcher that comes with the player, clicked through as a user would."""
+"""The applets that come with the player."""
 
 import os
 import signal
@@ -48,7 +48,7 @@ def answer(desktop, title, text):
     desktop.answer(title, "Return")
 
 
-def test_servers_are_kept_and_started_with_their_password():
+def test_launcher_keeps_servers_and_starts_them_with_their_password():
     with Desktop() as desktop:
         folder = desktop.root / "XDG_CONFIG_HOME" / "velquorin" / "envarc" / "Launcher"
         folder.mkdir(parents=True, mode=0o700)
@@ -95,8 +95,19 @@ def test_servers_are_kept_and_started_with_their_password():
         # New preferences start the launcher again, with them.
         (folder / "Prefs").write_text("program = engine\n")
         launcher.expect_end()
-        again = wait_for(lambda: [w for w in desktop.windows("Launcher") if w.id != window.id],
-                         "the launcher to start again")[0]
-        process = int(again.property("_NET_WM_PID"))
+        def new_launchers():  # the old window's number may be given out again
+            return [process for window in desktop.windows("Launcher")
+                    if (process := int(window.property("_NET_WM_PID"))) != launcher.process.pid]
+        process = wait_for(new_launchers, "the launcher to start again")[0]
         os.kill(process, signal.SIGTERM)
         wait_for(lambda: not alive(process), "the new launcher to end")
+
+
+def test_tour_ends_by_itself():
+    with Desktop() as desktop:
+        tour = Player(desktop, desktop.start(desktop.build / "VelquorinPlayer",
+                                             desktop.build / "examples" / "tour.vqa", "-QUIET",
+                                             "-DEBUGDEVICE", "@stdout", stdout=subprocess.PIPE))
+        window = desktop.window("Velquorin tour")
+        desktop.expect_pixels({window.at(0, 0): 0x0B1A3A})
+        tour.expect_end()
