@@ -25,7 +25,11 @@ run: all
 	fi
 
 install: all
+	@mkdir -p "$(PREFIX)" 2>/dev/null; test -w "$(PREFIX)" || { \
+	    echo "$(PREFIX) is not yours to write: sudo make install, or make install PREFIX=~/.local"; \
+	    exit 1; }
 	cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	@packaging/check-desktop
 
 test: all
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure $(if $(TESTS),-R '$(TESTS)')

@@ -93,7 +93,9 @@ def test_launcher_keeps_servers_and_starts_them_with_their_password():
         wait_for(lambda: not desktop.windows("About the launcher"), "the about window to close")
 
         # New preferences start the launcher again, with them.
-        (folder / "Prefs").write_text("program = engine\n")
+        # Replaced whole, as editors do, so that the new launcher reads it once.
+        (folder / "Prefs.new").write_text("program = engine\n")
+        (folder / "Prefs.new").rename(folder / "Prefs")
         launcher.expect_end()
         def new_launchers():  # the old window's number may be given out again
             return [process for window in desktop.windows("Launcher")
