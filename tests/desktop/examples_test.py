@@ -92,6 +92,14 @@ def test_launcher_keeps_servers_and_starts_them_with_their_password():
         about.click(*CLOSE_BUTTON)
         wait_for(lambda: not desktop.windows("About the launcher"), "the about window to close")
 
+        # Its close box closes it alone.
+        window.click(*ABOUT)
+        desktop.run("wmctrl", "-i", "-c", desktop.window("About the launcher").id)
+        wait_for(lambda: not desktop.windows("About the launcher"), "the about window to close")
+        arguments.unlink()
+        window.click(*CONNECT)
+        wait_for(arguments.exists, "the program to be started again")
+
         # New preferences start the launcher again, with them.
         # Replaced whole, as editors do, so that the new launcher reads it once.
         (folder / "Prefs.new").write_text("program = engine\n")
