@@ -120,4 +120,5 @@ def test_tour_ends_by_itself():
                                              "-DEBUGDEVICE", "@stdout", stdout=subprocess.PIPE))
         window = desktop.window("Velquorin tour")
         desktop.expect_pixels({window.at(0, 0): 0x0B1A3A})
+        tour.process.wait(60)  # it lasts half a minute, and the wait of expect_end is shorter
         tour.expect_end()
