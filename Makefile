@@ -14,11 +14,22 @@ all: packages
 packages:
 	@tools/install-packages packages.txt
 
+# Without an APPLET, the tour. Without a display, on a virtual screen that leaves screenshots.
 run: all
-	$(BUILD)/VelquorinPlayer $(if $(APPLET),"$(APPLET)") $(OPTIONS)
+	@packaging/check-desktop
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	    $(BUILD)/VelquorinPlayer "$(or $(APPLET),$(BUILD)/examples/tour.vqa)" $(OPTIONS); \
+	else \
+	    examples/play-headless $(BUILD)/VelquorinPlayer $(BUILD)/screenshots \
+	        "$(or $(APPLET),$(BUILD)/examples/tour.vqa)" $(OPTIONS); \
+	fi
 
 install: all
+	@mkdir -p "$(PREFIX)" 2>/dev/null; test -w "$(PREFIX)" || { \
+	    echo "$(PREFIX) is not yours to write: sudo make install, or make install PREFIX=~/.local"; \
+	    exit 1; }
 	cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	@packaging/check-desktop
 
 test: all
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure $(if $(TESTS),-R '$(TESTS)')
