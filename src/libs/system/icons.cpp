@@ -95,12 +95,13 @@ vqResult<std::vector<std::string>> read_tool_types(vqState* L, int list) {
         const int item = vm_get_top(L);
         if (vm_type(L, item) != VM_TYPE_TABLE)
             return texts;
+        // One more than an icon can hold is too many, whatever it holds.
+        if (texts.size() == MAX_TOOL_TYPES)
+            return ERR_INTERNAL_LIMIT;
         const bool enabled = rt_opt_bool(L, item, "enabled").value_or(true);
         const std::optional<std::string> key = text_field(L, item, "key");
         if (!key)
             return ERR_WRONG_USAGE;
-        if (texts.size() == MAX_TOOL_TYPES)
-            return ERR_INTERNAL_LIMIT;
         texts.push_back(
             format_tool_type({*key, text_field(L, item, "value").value_or(""), enabled}));
         vm_pop(L);
