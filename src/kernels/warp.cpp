@@ -25,15 +25,37 @@ constexpr int32_t BAND_ROWS = 16;
 constexpr int32_t STRIP_COLUMNS = 128;
 constexpr ptrdiff_t READ_AHEAD = 64;
 
-// The origins run on for READ_AHEAD entries past `width`, and all of them lie inside `source`.
-template <typename Pixel, typename View>
-void gather(Pixel pixel, View source, const int32_t* columns, const int32_t* rows, ptrdiff_t width,
-            uint32_t* __restrict result) {
+// Reads two pictures at the same origins, which run on for READ_AHEAD entries past `width` and all
+// lie inside both. With SHARED the two have one pitch and one pixel size, and so one offset.
+template <bool SHARED, typename FirstPixel, typename First, typename SecondPixel, typename Second>
+void gather_both(FirstPixel first_pixel, First first, SecondPixel second_pixel, Second second,
+                 const int32_t* columns, const int32_t* rows, ptrdiff_t width,
+                 uint32_t* __restrict first_result, uint32_t* __restrict second_result) {
+    const auto offset = [=](auto pixel, auto view, ptrdiff_t i) {
+        return rows[i] * view.pitch + columns[i] * pixel.BYTES;
+    };
     for (ptrdiff_t x = 0; x < width; ++x) {
-        const ptrdiff_t ahead = x + READ_AHEAD;
-        __builtin_prefetch(source.row(rows[ahead]) + columns[ahead] * pixel.BYTES);
-        result[x] = pixel.load(source.row(rows[x]), columns[x]);
+        const ptrdiff_t ahead = offset(first_pixel, first, x + READ_AHEAD);
+        __builtin_prefetch(first.data + ahead);
+        __builtin_prefetch(second.data +
+                           (SHARED ? ahead : offset(second_pixel, second, x + READ_AHEAD)));
+        const ptrdiff_t at = offset(first_pixel, first, x);
+        first_result[x] = first_pixel.load(first.data + at, 0);
+        second_result[x] =
+            second_pixel.load(second.data + (SHARED ? at : offset(second_pixel, second, x)), 0);
     }
+}
+
+template <typename FirstPixel, typename First, typename SecondPixel, typename Second>
+void gather_pair(FirstPixel first_pixel, First first, SecondPixel second_pixel, Second second,
+                 const int32_t* columns, const int32_t* rows, ptrdiff_t width,
+                 uint32_t* first_result, uint32_t* second_result) {
+    if (first.pitch == second.pitch && first_pixel.BYTES == second_pixel.BYTES)
+        gather_both<true>(first_pixel, first, second_pixel, second, columns, rows, width,
+                          first_result, second_result);
+    else
+        gather_both<false>(first_pixel, first, second_pixel, second, columns, rows, width,
+                           first_result, second_result);
 }
 
 bool covers(const vqWarpFrame& frame, vqSize size) {
@@ -58,10 +80,10 @@ void draw_frame(const vqWarpFrame& frame, vqSize size, uint8_t fade, const Locat
 
     const auto draw_strip = [&](auto pixel, int32_t y, int32_t left, int32_t count,
                                 const int32_t* columns, const int32_t* rows) {
-        gather(pixel, frame.new_pixels, columns, rows, count, new_row);
         uint8_t* target = frame.target.row(y) + ptrdiff_t{left} * pixel.BYTES;
         if (frame.coverage) {
-            gather(vqPlanePixel(), frame.coverage, columns, rows, count, other_row);
+            gather_pair(pixel, frame.new_pixels, vqPlanePixel(), frame.coverage, columns, rows,
+                        count, new_row, other_row);
             change_row(pixel, target, count, [=](uint32_t old, ptrdiff_t x) {
                 const uint32_t value = fresh[x];
                 return other[x] == 0 ? old : value;
@@ -69,7 +91,8 @@ void draw_frame(const vqWarpFrame& frame, vqSize size, uint8_t fade, const Locat
             change_row(vqPlanePixel(), frame.target_alpha.row(y) + left, count,
                        [=](uint32_t, ptrdiff_t x) { return scale_byte(other[x], layer_fade); });
         } else {
-            gather(pixel, frame.old_pixels, columns, rows, count, other_row);
+            gather_pair(pixel, frame.new_pixels, pixel, frame.old_pixels, columns, rows, count,
+                        new_row, other_row);
             change_row(pixel, target, count, [=](uint32_t, ptrdiff_t x) {
                 return pixel.blend(other[x], fresh[x], fade);
             });
