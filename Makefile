@@ -37,12 +37,7 @@ bench: all
 format: packages
 	@clang-format -i $(SOURCES)
 
-check-# The player beside CPython, node, the pixel library and a bare SDL window, under Xvfb when there is
-# no display. PARTS picks some of bench/run's parts.
-bench: all
-	bench/run --build $(BUILD) $(PARTS)
-
-format: packages
+check-format: packages
 	@clang-format --dry-run --Werror $(SOURCES)
 	@tools/check-includes
 
