@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 BUILD = build/$(PRESET)
 SOURCES = $(shell find $(wildcard src tools tests bench fuzz) -name '*.cpp' -o -name '*.h')
 
-.PHONY: all packages run install test test-threads format check-format clean
+.PHONY: all packages run install test test-threads bench format check-format clean
 
 all: packages
 	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
@@ -39,6 +39,11 @@ test-threads: packages
 	@test -f build/threads/build.ninja || cmake --preset threads
 	cmake --build build/threads -j $(JOBS) --target audio_threads
 	TSAN_OPTIONS=halt_on_error=1 timeout 300 build/threads/audio_threads
+
+# The player beside CPython, node, the pixel library and a bare SDL window, under Xvfb when there is
+# no display. PARTS picks some of bench/run's parts.
+bench: all
+	bench/run --build $(BUILD) $(PARTS)
 
 format: packages
 	@clang-format -i $(SOURCES)

@@ -12,17 +12,50 @@
 
 namespace {
 
-// The source position of each pixel of a row.
+// The source positions of the pixels of a band of rows, one row after the other.
 struct Origins {
     std::vector<int32_t> columns, rows;
 };
 
-template <typename Pixel, typename View>
-void gather(Pixel pixel, View source, const Origins& origins, uint32_t* __restrict result) {
-    const int32_t* columns = origins.columns.data();
-    const int32_t* rows = origins.rows.data();
-    for (ptrdiff_t x = 0, width = std::ssize(origins.rows); x < width; ++x)
-        result[x] = pixel.load(source.row(rows[x]), columns[x]);
+// A turned row reads from about as many rows of the pictures as it has pixels, and the next row
+// from nearly the same ones. So the rows are located a band at a time and drawn in strips of
+// columns, which keeps what a strip reads in the caches. Where the pixels come from is known before
+// they are read, and the processor is told that far ahead, since it cannot guess it.
+constexpr int32_t BAND_ROWS = 16;
+constexpr int32_t STRIP_COLUMNS = 128;
+constexpr ptrdiff_t READ_AHEAD = 64;
+
+// Reads two pictures at the same origins, which run on for READ_AHEAD entries past `width` and all
+// lie inside both. With SHARED the two have one pitch and one pixel size, and so one offset.
+template <bool SHARED, typename FirstPixel, typename First, typename SecondPixel, typename Second>
+void gather_both(FirstPixel first_pixel, First first, SecondPixel second_pixel, Second second,
+                 const int32_t* columns, const int32_t* rows, ptrdiff_t width,
+                 uint32_t* __restrict first_result, uint32_t* __restrict second_result) {
+    const auto offset = [=](auto pixel, auto view, ptrdiff_t i) {
+        return rows[i] * view.pitch + columns[i] * pixel.BYTES;
+    };
+    for (ptrdiff_t x = 0; x < width; ++x) {
+        const ptrdiff_t ahead = offset(first_pixel, first, x + READ_AHEAD);
+        __builtin_prefetch(first.data + ahead);
+        __builtin_prefetch(second.data +
+                           (SHARED ? ahead : offset(second_pixel, second, x + READ_AHEAD)));
+        const ptrdiff_t at = offset(first_pixel, first, x);
+        first_result[x] = first_pixel.load(first.data + at, 0);
+        second_result[x] =
+            second_pixel.load(second.data + (SHARED ? at : offset(second_pixel, second, x)), 0);
+    }
+}
+
+template <typename FirstPixel, typename First, typename SecondPixel, typename Second>
+void gather_pair(FirstPixel first_pixel, First first, SecondPixel second_pixel, Second second,
+                 const int32_t* columns, const int32_t* rows, ptrdiff_t width,
+                 uint32_t* first_result, uint32_t* second_result) {
+    if (first.pitch == second.pitch && first_pixel.BYTES == second_pixel.BYTES)
+        gather_both<true>(first_pixel, first, second_pixel, second, columns, rows, width,
+                          first_result, second_result);
+    else
+        gather_both<false>(first_pixel, first, second_pixel, second, columns, rows, width,
+                           first_result, second_result);
 }
 
 bool covers(const vqWarpFrame& frame, vqSize size) {
@@ -36,28 +69,48 @@ bool covers(const vqWarpFrame& frame, vqSize size) {
 // `locate(y, columns, rows)` fills in the origins of a row.
 template <typename Locate>
 void draw_frame(const vqWarpFrame& frame, vqSize size, uint8_t fade, const Locate& locate) {
-    Origins origins{std::vector<int32_t>(size.width), std::vector<int32_t>(size.width)};
-    std::vector<uint32_t> new_row(size.width), other_row(size.width);
-    const uint32_t* fresh = new_row.data();
-    const uint32_t* other = other_row.data(); // the old picture, or the coverage
+    const int32_t width = size.width;
+    // Every entry lies inside the pictures: those left from earlier bands, and the padding, (0, 0).
+    const size_t band = size_t(width) * BAND_ROWS + READ_AHEAD;
+    Origins origins{std::vector<int32_t>(band), std::vector<int32_t>(band)};
+    uint32_t new_row[STRIP_COLUMNS], other_row[STRIP_COLUMNS];
+    const uint32_t* fresh = new_row;
+    const uint32_t* other = other_row; // the old picture, or the coverage
     const uint8_t layer_fade = frame.hide ? 255 - fade : fade;
 
-    for_each_row(frame.target.format, size.height, [&](auto pixel, int32_t y) {
-        locate(y, origins.columns.data(), origins.rows.data());
-        gather(pixel, frame.new_pixels, origins, new_row.data());
+    const auto draw_strip = [&](auto pixel, int32_t y, int32_t left, int32_t count,
+                                const int32_t* columns, const int32_t* rows) {
+        uint8_t* target = frame.target.row(y) + ptrdiff_t{left} * pixel.BYTES;
         if (frame.coverage) {
-            gather(vqPlanePixel(), frame.coverage, origins, other_row.data());
-            change_row(pixel, frame.target.row(y), size.width, [=](uint32_t old, ptrdiff_t x) {
+            gather_pair(pixel, frame.new_pixels, vqPlanePixel(), frame.coverage, columns, rows,
+                        count, new_row, other_row);
+            change_row(pixel, target, count, [=](uint32_t old, ptrdiff_t x) {
                 const uint32_t value = fresh[x];
                 return other[x] == 0 ? old : value;
             });
-            change_row(vqPlanePixel(), frame.target_alpha.row(y), size.width,
+            change_row(vqPlanePixel(), frame.target_alpha.row(y) + left, count,
                        [=](uint32_t, ptrdiff_t x) { return scale_byte(other[x], layer_fade); });
         } else {
-            gather(pixel, frame.old_pixels, origins, other_row.data());
-            change_row(pixel, frame.target.row(y), size.width, [=](uint32_t, ptrdiff_t x) {
+            gather_pair(pixel, frame.new_pixels, pixel, frame.old_pixels, columns, rows, count,
+                        new_row, other_row);
+            change_row(pixel, target, count, [=](uint32_t, ptrdiff_t x) {
                 return pixel.blend(other[x], fresh[x], fade);
             });
+        }
+    };
+
+    with_pixel_type(frame.target.format, [&](auto pixel) {
+        for (int32_t top = 0; top < size.height; top += BAND_ROWS) {
+            const int32_t rows = std::min(BAND_ROWS, size.height - top);
+            for (int32_t i = 0; i < rows; ++i)
+                locate(top + i, &origins.columns[size_t(i) * width],
+                       &origins.rows[size_t(i) * width]);
+            for (int32_t left = 0; left < width; left += STRIP_COLUMNS)
+                for (int32_t i = 0; i < rows; ++i) {
+                    const size_t first = size_t(i) * width + left;
+                    draw_strip(pixel, top + i, left, std::min(STRIP_COLUMNS, width - left),
+                               &origins.columns[first], &origins.rows[first]);
+                }
         }
     });
 }

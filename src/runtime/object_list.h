@@ -6,10 +6,12 @@
 // free anything, holds on to its object with share().
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <list>
 #include <memory>
 #include <ranges>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -53,6 +55,85 @@ private:
 
 enum class Retired { Skipped, Included };
 
+// Identifiers to values, in one array that is searched from an identifier's home slot on. Among
+// thousands of objects a lookup reads about one line of memory, where linked nodes take three.
+template <typename Value>
+class vqObjectIndex {
+public:
+    Value* find(vqObjectId id) {
+        if (slots_.empty())
+            return nullptr;
+        for (size_t at = home(id);; at = next(at)) {
+            Slot& slot = slots_[at];
+            if (!slot.used || slot.id == id)
+                return slot.used ? &slot.value : nullptr;
+        }
+    }
+    const Value* find(vqObjectId id) const { return const_cast<vqObjectIndex*>(this)->find(id); }
+
+    // `id` must be absent.
+    void insert(vqObjectId id, Value value) {
+        if (2 * (count_ + 1) > slots_.size())
+            grow();
+        place({id, std::move(value), true});
+        ++count_;
+    }
+
+    // The entries after a removed one that belong before it move back, so that no gap ends the
+    // search for them.
+    void erase(vqObjectId id) {
+        if (!find(id))
+            return;
+        size_t hole = home(id);
+        while (!(slots_[hole].id == id))
+            hole = next(hole);
+        for (size_t at = next(hole); slots_[at].used; at = next(at)) {
+            if (distance(home(slots_[at].id), at) >= distance(hole, at)) {
+                slots_[hole] = std::move(slots_[at]);
+                hole = at;
+            }
+        }
+        slots_[hole] = {};
+        --count_;
+    }
+
+private:
+    struct Slot {
+        vqObjectId id;
+        Value value{};
+        bool used = false;
+    };
+
+    // Fibonacci hashing spreads identifiers that share their low bits, such as 100, 200 and 300.
+    size_t home(vqObjectId id) const {
+        const uint64_t key = static_cast<uint32_t>(id.number) ^ static_cast<uint64_t>(id.handle)
+                                                                    << 32;
+        return (key * 0x9E3779B97F4A7C15) >> shift_;
+    }
+    size_t next(size_t at) const { return (at + 1) & (slots_.size() - 1); }
+    size_t distance(size_t from, size_t to) const { return (to - from) & (slots_.size() - 1); }
+
+    void place(Slot slot) {
+        size_t at = home(slot.id);
+        while (slots_[at].used)
+            at = next(at);
+        slots_[at] = std::move(slot);
+    }
+
+    void grow() {
+        std::vector<Slot> old =
+            std::exchange(slots_, std::vector<Slot>(std::max<size_t>(16, 2 * slots_.size())));
+        shift_ = 64 - std::countr_zero(slots_.size());
+        for (Slot& slot : old)
+            if (slot.used)
+                place(std::move(slot));
+    }
+
+    std::vector<Slot> slots_; // a power of two of them, at most half used
+    size_t count_ = 0;
+    int shift_ = 64;
+};
+
 template <typename T>
 class vqObjectList {
 public:
@@ -63,8 +144,8 @@ public:
     bool empty() const { return objects_.empty(); }
 
     T* find(vqObjectId id) const {
-        const auto entry = index_.find(id);
-        return entry == index_.end() ? nullptr : entry->second->get();
+        const Entry* entry = index_.find(id);
+        return entry ? entry->object : nullptr;
     }
 
     vqResult<T*> require(vqObjectId id, Retired retired = Retired::Skipped) const {
@@ -73,9 +154,9 @@ public:
         return id.is_automatic() ? ERR_OBJECT_NOT_FOUND : error_with_arg(not_found_, id.number);
     }
 
-    std::shared_ptr<T> share(const T& object) const { return *index_.at(object.id); }
+    std::shared_ptr<T> share(const T& object) const { return *entry_of(object).node; }
 
-    bool is_shared(const T& object) const { return index_.at(object.id)->use_count() > 1; }
+    bool is_shared(const T& object) const { return entry_of(object).node->use_count() > 1; }
 
     // Appends the object under `id`. A kind with rules for freeing applies them first; an object
     // that still has the identifier is dropped.
@@ -83,30 +164,31 @@ public:
         remove(id);
         object->id = id;
         Objects node{std::move(object)};
-        index_.emplace(id, node.begin());
+        index_.insert(id, {node.begin(), node.front().get()});
         objects_.splice(objects_.end(), node);
         return *objects_.back();
     }
 
     void remove(vqObjectId id) {
-        const auto entry = index_.find(id);
-        if (entry == index_.end())
+        const Entry* entry = index_.find(id);
+        if (!entry)
             return;
         // Destroyed last, so that a destructor finds the list in order.
-        const std::shared_ptr<T> object = std::move(*entry->second);
-        objects_.erase(entry->second);
-        index_.erase(entry);
+        const typename Objects::iterator node = entry->node;
+        const std::shared_ptr<T> object = std::move(*node);
+        objects_.erase(node);
+        index_.erase(id);
     }
 
     void move_to_front(const T& object) {
-        objects_.splice(objects_.begin(), objects_, index_.at(object.id));
+        objects_.splice(objects_.begin(), objects_, entry_of(object).node);
     }
 
     // `id` must be unused.
     void rename(T& object, vqObjectId id) {
-        auto entry = index_.extract(object.id);
-        entry.key() = object.id = id;
-        index_.insert(std::move(entry));
+        const Entry entry = entry_of(object);
+        index_.erase(object.id);
+        index_.insert(object.id = id, entry);
     }
 
     // Frees the object's identifier for another and leaves the object to purge().
@@ -147,14 +229,17 @@ public:
 private:
     using Objects = std::list<std::shared_ptr<T>>;
 
-    struct Hash {
-        size_t operator()(vqObjectId id) const noexcept {
-            return static_cast<uint32_t>(id.number) + static_cast<size_t>(id.handle) * 0x9E3779B1;
-        }
+    // The object is kept beside its place in the list, so that finding it reads no more memory.
+    struct Entry {
+        typename Objects::iterator node;
+        T* object = nullptr;
     };
 
+    // `object` must be listed.
+    const Entry& entry_of(const T& object) const { return *index_.find(object.id); }
+
     Objects objects_;
-    std::unordered_map<vqObjectId, typename Objects::iterator, Hash> index_;
+    vqObjectIndex<Entry> index_;
     std::vector<vqObjectId> retired_;
     vqError not_found_;
 };

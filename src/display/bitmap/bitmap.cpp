@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "base/memory.h"
 
@@ -16,10 +17,17 @@ struct {
     vqPixelFormat screen = DEFAULT_FORMAT;
 } formats;
 
-std::vector<uint8_t> allocate_rows(vqSize size, ptrdiff_t pitch, uint8_t value) {
+// Without a value the bytes are left as they come, if the vector's allocator lets them be.
+template <typename Bytes = std::vector<uint8_t>>
+Bytes allocate_rows(vqSize size, ptrdiff_t pitch, std::optional<uint8_t> value) {
     if (size.width < 0 || size.height < 0 || !mem_fits(int64_t{pitch} * size.height))
         throw std::bad_alloc();
-    return std::vector<uint8_t>(static_cast<size_t>(pitch * size.height), value);
+    const auto count = static_cast<size_t>(pitch * size.height);
+    if (value)
+        return Bytes(count, *value);
+    Bytes bytes;
+    bytes.resize(count);
+    return bytes;
 }
 
 // Rows are padded to a multiple of four pixels, so those of 4-byte pixels start on a vector.
@@ -41,9 +49,21 @@ vqPixelFormat gfx_bitmap_format() {
     return formats.follows_screen ? formats.screen : DEFAULT_FORMAT;
 }
 
-vqBitmap::vqBitmap(vqSize size, vqPixelFormat format)
+vqBitmap::vqBitmap(vqSize size, vqPixelFormat format) : vqBitmap(size, format, true) {}
+
+vqBitmap::vqBitmap(vqSize size, vqPixelFormat format, bool clear)
     : size_(size), format_(format), pitch_(bitmap_pitch(size, format)),
-      bytes_(allocate_rows(size, pitch_, 0)) {}
+      bytes_(allocate_rows<decltype(bytes_)>(size, pitch_,
+                                             clear ? std::optional<uint8_t>(0) : std::nullopt)) {}
+
+std::shared_ptr<vqBitmap> vqBitmap::uncleared(vqSize size, vqPixelFormat format) {
+    std::shared_ptr<vqBitmap> bitmap(new vqBitmap(size, format, false));
+    const ptrdiff_t used = ptrdiff_t{size.width} * pix_bytes_per_pixel(format);
+    if (used < bitmap->pitch_)
+        for (int32_t y = 0; y < size.height; ++y)
+            std::fill(bitmap->view().row(y) + used, bitmap->view().row(y + 1), 0);
+    return bitmap;
+}
 
 vqMask::vqMask(vqSize size, bool visible)
     : size_(size), bytes_(allocate_rows(size, pix_mask_pitch(size.width), visible ? 0xFF : 0)) {}

@@ -28,10 +28,31 @@ void gfx_set_screen_format(vqPixelFormat format);
 // The format of the bitmaps that are made from now on.
 vqPixelFormat gfx_bitmap_format();
 
+// An allocator that leaves what it constructs without arguments as it finds it.
+template <typename T>
+struct vqUnclearedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = vqUnclearedAllocator<U>;
+    };
+
+    template <typename U, typename... Arguments>
+    void construct(U* place, Arguments&&... arguments) {
+        ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+    }
+    template <typename U>
+    void construct(U* place) noexcept {
+        ::new (static_cast<void*>(place)) U;
+    }
+};
+
 class vqBitmap {
 public:
     // Black.
     explicit vqBitmap(vqSize size, vqPixelFormat format = gfx_bitmap_format());
+
+    // For a caller that writes every pixel straight away: only the padding of the rows is cleared.
+    static std::shared_ptr<vqBitmap> uncleared(vqSize size, vqPixelFormat format);
 
     vqSize size() const { return size_; }
     int32_t width() const { return size_.width; }
@@ -45,10 +66,12 @@ public:
     operator vqConstPixelView() const { return view(); }
 
 private:
+    vqBitmap(vqSize size, vqPixelFormat format, bool clear);
+
     vqSize size_;
     vqPixelFormat format_;
     ptrdiff_t pitch_;
-    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t, vqUnclearedAllocator<uint8_t>> bytes_;
 };
 
 class vqMask {

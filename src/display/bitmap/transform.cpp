@@ -11,11 +11,13 @@
 
 namespace {
 
-// Cleared planes of the kinds that the source has.
-vqPicture blank_like(vqPictureRef source, vqSize size) {
+// Cleared planes of the kinds that the source has. A bitmap that the caller is about to fill is
+// left as it comes.
+vqPicture blank_like(vqPictureRef source, vqSize size, bool filled = false) {
     vqPicture picture;
     if (source.bitmap)
-        picture.bitmap = std::make_shared<vqBitmap>(size, source.bitmap->format());
+        picture.bitmap = filled ? vqBitmap::uncleared(size, source.bitmap->format())
+                                : std::make_shared<vqBitmap>(size, source.bitmap->format());
     if (source.mask)
         picture.mask = gfx_mask_new(size);
     if (source.alpha)
@@ -30,7 +32,8 @@ int32_t pixels_between(double low, double high) {
 } // namespace
 
 vqPicture image_copy_region(vqPictureRef source, vqRect region) {
-    const vqPicture copy = blank_like(source, region.size());
+    const bool inside = source.bitmap && source.bitmap->bounds().contains(region);
+    const vqPicture copy = blank_like(source, region.size(), inside);
     const vqBlitArea area{region.origin(), {}, region.size()};
     if (source.bitmap)
         pix_blit(*source.bitmap, *copy.bitmap, area);
@@ -44,7 +47,9 @@ vqPicture image_copy_region(vqPictureRef source, vqRect region) {
 vqPicture image_scale(vqPictureRef source, vqRect region, vqSize size, bool smooth) {
     if (size.empty())
         return {};
-    const vqPicture scaled = blank_like(source, size);
+    // The scaling writes the whole bitmap unless nothing of the region lies in the source.
+    const bool filled = !rect_intersect(region, source.view().bounds()).empty();
+    const vqPicture scaled = blank_like(source, size, filled);
     pix_scale_image(source.view(), region, scaled.view(), smooth);
     return scaled;
 }

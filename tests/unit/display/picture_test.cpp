@@ -156,6 +156,7 @@ TEST(Transforms, CopyAndScaleKeepTheKindsOfPlane) {
     EXPECT_EQ(text_of(*scaled.bitmap), "2233 2233");
     EXPECT_EQ(text_of(*scaled.mask), "..## ..##");
     EXPECT_EQ(image_scale(source, {0, 0, 3, 2}, {0, 10}, false), vqPicture{});
+    EXPECT_EQ(text_of(*image_scale(source, {5, 0, 2, 1}, {3, 1}, true).bitmap), "000");
 
     vqBitmap small({3, 1});
     image_scale_into(*source.bitmap, {0, 0, 3, 2}, small, {6, 4}, false);

@@ -109,7 +109,8 @@ void expect_warp(vqSize size, int fade, Draw draw, Origin origin) {
     EXPECT_EQ(layer, expected_layer) << size.width << " wide, fade " << fade;
 }
 
-constexpr vqSize WARP_SIZES[] = {{40, 31}, {83, 4}, {1, 1}, {6, 50}};
+// Rows are drawn in bands and strips, which the widest and tallest sizes cut across.
+constexpr vqSize WARP_SIZES[] = {{40, 31}, {83, 4}, {1, 1}, {6, 50}, {300, 20}};
 
 int distance_from_centre(vqSize size, vqPoint at) {
     const vqPoint away = at - vqPoint{size.width / 2, size.height / 2};

@@ -1,5 +1,7 @@
 #include "runtime/object_list.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +48,31 @@ TEST(ObjectList, ALockEndsWithItsLastHolder) {
     EXPECT_EQ(object_check_unlocked(thing), ERR_OBJECT_LOCKED);
     holder = {};
     EXPECT_EQ(object_check_unlocked(thing), VQ_OK);
+}
+
+TEST(ObjectList, FindsEachOfManyAfterOthersAreRemovedAndRenamed) {
+    vqObjectList<Thing> things(ERR_BRUSH_NOT_FOUND);
+    std::map<int32_t, Thing*> kept;
+    // Numbers that share their low bits, close neighbours and negative ones crowd the same slots.
+    const auto number_of = [](int32_t i) { return i % 3 == 0 ? i * 1024 : i % 3 == 1 ? i : -i; };
+    for (int32_t i = 0; i < 3000; ++i)
+        kept[number_of(i)] = &things.add({number_of(i)});
+    for (int32_t i = 0; i < 3000; i += 2) {
+        const int32_t number = number_of(i);
+        if (i % 4 == 0) {
+            things.remove({number});
+        } else {
+            things.retire(*kept[number]);
+            EXPECT_EQ(things.find(kept[number]->id), kept[number]);
+        }
+        kept.erase(number);
+    }
+    for (int32_t i = 0; i < 3000; ++i) {
+        const int32_t number = number_of(i);
+        EXPECT_EQ(things.find({number}), kept.contains(number) ? kept[number] : nullptr) << number;
+    }
+    things.purge([](const Thing&) { return false; });
+    EXPECT_EQ(things.size(), kept.size());
 }
 
 } // namespace
