@@ -81,7 +81,7 @@ std::optional<Catalog> read_catalog(const std::string& name, int32_t version) {
     const auto body_of = [&](uint32_t id) {
         return vqChunkWalker::iff(form->form_contents()).find(id).value_or(vqChunk{}).body;
     };
-    if (version != 0 && version != version_in(text_of(body_of(fourcc("FVER")))))
+    if (version > version_in(text_of(body_of(fourcc("FVER")))))
         return std::nullopt;
     Catalog catalog;
     read_texts(body_of(fourcc("STRS")),

@@ -11,7 +11,8 @@
 // The player's catalog is read on first use.
 std::string plat_get_program_catalog_str(int32_t number, std::string_view fallback);
 
-// Closes the open one first. Version 0 takes any version. False when there is no such catalog.
+// Closes the open one first. A catalog of a lower version than asked for is not taken, so 0 takes
+// any. False when there is no such catalog.
 bool plat_open_script_catalog(std::string_view name, int32_t version);
 void plat_close_script_catalog();
 std::string plat_get_script_catalog_str(int32_t number, std::string_view fallback);
