@@ -64,6 +64,84 @@ TEST(Quantiser, NeverPasses256Entries) {
     EXPECT_EQ(keyed.indexes[0], 255);
 }
 
+// The entry nearest to the centre of the colour's 5-6-5 cell, red counting twice and green three
+// times as much as blue; the first of equals.
+uint8_t nearest_entry(const Words& palette, int red, int green, int blue) {
+    const int centre[] = {red / 8 * 8 + 4, green / 4 * 4 + 2, blue / 8 * 8 + 4},
+              weight[] = {2, 3, 1};
+    int best = INT32_MAX, index = 0;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        int distance = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int difference = (channel_of(palette[i], 16 - 8 * c) - centre[c]) * weight[c];
+            distance += difference * difference;
+        }
+        if (distance < best)
+            best = distance, index = i;
+    }
+    return index;
+}
+
+// With dithering, Floyd-Steinberg from left to right in every row, in sixteenths, with large errors
+// damped.
+Pens mapped(vqConstPixelView source, const Words& palette, std::optional<uint32_t> key,
+            bool dither) {
+    const auto damped = [](int error) {
+        const int size = std::abs(error), kept = size < 16 ? size : size < 48 ? 8 + size / 2 : 32;
+        return error < 0 ? -kept : kept;
+    };
+    const int32_t width = source.size.width;
+    const Words colours(palette.begin(), palette.end() - (key ? 1 : 0));
+    std::vector<std::array<int, 3>> below(width + 2); // entry x + 1 for column x
+    Pens indexes;
+    for (int32_t y = 0; y < source.size.height; ++y) {
+        // Errors owed to the next pixel, and to the row below under its left neighbour and itself.
+        std::array<int, 3> right{}, below_left{}, below_here{};
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t colour = source.rgb({x, y});
+            if (colour == key) {
+                indexes.push_back(colours.size());
+                below[x] = {};
+                continue;
+            }
+            int wanted[3];
+            for (int c = 0; c < 3; ++c) {
+                const int error = damped((right[c] + below[x + 1][c] + 8) >> 4);
+                wanted[c] =
+                    std::clamp(channel_of(colour, 16 - 8 * c) + (dither ? error : 0), 0, 255);
+            }
+            indexes.push_back(nearest_entry(colours, wanted[0], wanted[1], wanted[2]));
+            for (int c = 0; c < 3; ++c) {
+                const int error = wanted[c] - channel_of(colours[indexes.back()], 16 - 8 * c);
+                below[x][c] = below_left[c] + 3 * error;
+                below_left[c] = below_here[c] + 5 * error;
+                below_here[c] = error;
+                right[c] = 7 * error;
+            }
+        }
+        below[width] = below_left;
+    }
+    return indexes;
+}
+
+TEST(Quantiser, MapsEachPixelByItsCellAndCarriesTheErrorOn) {
+    for (const vqPixelFormat format : SOME_FORMATS) {
+        Picture noise(1, format);
+        const uint32_t key = noise.pixels().rgb({5, 2});
+        for (const int32_t colours : {2, 5, 40}) {
+            for (const auto with_key : {std::optional<uint32_t>(), std::optional(key)}) {
+                for (const bool dither : {false, true}) {
+                    const vqQuantized result =
+                        pix_quantize_colors(noise.pixels(), {colours, with_key, false, dither});
+                    EXPECT_EQ(result.indexes,
+                              mapped(noise.pixels(), result.palette, with_key, dither))
+                        << colours << " colours, format " << static_cast<int>(format);
+                }
+            }
+        }
+    }
+}
+
 TEST(Quantiser, DitheringKeepsTheMeanOfAnArea) {
     // Greys of 100 and 140 make the palette; the band of 116 between them has to be mixed.
     Words colours(64 * 90, 0x646464);
