@@ -146,7 +146,7 @@ vqResult<vqDecodedPicture> iff_decode_picture(vqByteView file) {
     }
     picture.pens = iff_planar_to_chunky(planes);
     picture.palette = header.palette;
-    picture.ham_bits = header.ham_bits();
+    picture.ham_bits = header.ham ? (header.plane_count == 8 ? 8 : 6) : 0; // unlike animations
     if (header.masking == vqILBMMasking::TransparentPen && header.transparent_pen <= UINT8_MAX)
         picture.transparent_pen = header.transparent_pen;
     return picture;

@@ -112,6 +112,8 @@ TEST_F(Iff, SpecialModesDifferBetweenPicturesAndAnimations) {
         {6, HALF_BRIGHT, {1, 33, 2}, {0xFF8001, 0x7F4000, 0}, {0xFF8001, 0x7F4000, 0}},
         {6, HAM, {0x1F, 0x2A, 0x35}, {0x1133FF, 0xAA33FF, 0xAA55FF}, {0xF0, 0xA000F0, 0xA050F0}},
         {8, HAM, {0x7F, 1, 0x81}, {0x1234FE, 0xFF8001, 0x078001}, {0xFC, 0xFF8001, 0x048001}},
+        // A picture is HAM8 only at 8 planes, an animation above 6.
+        {7, HAM, {0x5F, 0x6A, 0x75}, {0x1133FF, 0xAA33FF, 0xAA55FF}, {0x7C, 0xA8, 0xD4}},
     };
     for (const auto& [planes, mode, pens, picture, animation] : cases) {
         const vqBytes file =
