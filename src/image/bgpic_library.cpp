@@ -66,8 +66,7 @@ int cmd_load_bgpic(vqState* L) {
     vqLoadedPicture loaded =
         VQ_TRY(dt_load_picture(file, {.palette = palette, .load_alpha = load_alpha}));
     vqImageSet images = {{.alpha = loaded.alpha}, loaded.image.size};
-    if (!rt_settings.declarations_running)
-        picture_realize(images.picture, loaded.image, key_colour);
+    picture_realize_loaded(images.picture, loaded.image, key_colour);
     vqBGPic& bgpic = bgpic_node_create(id, std::move(images), key_colour);
     bgpic.retained = std::move(loaded.image);
     bgpic.palette = std::move(loaded.palette);

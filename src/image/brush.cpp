@@ -24,10 +24,7 @@ vqError brush_check_not_active(vqObjectId id) {
 }
 
 vqResult<vqBrush*> brush_for_drawing(vqObjectId id) {
-    vqBrush* brush = VQ_TRY(brush_find(id));
-    VQ_TRY(object_check_unlocked(*brush));
-    layer_find_object_use(brushes, *brush, brush_clone);
-    return brush;
+    return object_for_change(brushes, id, brush_clone);
 }
 
 vqResult<vqBrush*> brush_for_change(vqObjectId id) {
@@ -37,11 +34,7 @@ vqResult<vqBrush*> brush_for_change(vqObjectId id) {
 
 vqError brush_free_existing(vqObjectId id) {
     VQ_TRY(brush_check_not_active(id));
-    if (vqBrush* brush = brushes.find(id)) {
-        VQ_TRY(object_check_unlocked(*brush));
-        brushes.release(*brush);
-    }
-    return VQ_OK;
+    return brushes.release_unlocked(id);
 }
 
 vqBrush& brush_list_add(vqObjectId id, vqPicture picture, int32_t transparent_colour) {

@@ -171,8 +171,7 @@ int cmd_load_brush(vqState* L) {
 
     const vqSize size = loaded.image.size;
     vqPicture picture = {.alpha = loaded.alpha};
-    if (!rt_settings.declarations_running)
-        picture_realize(picture, loaded.image, key_colour);
+    picture_realize_loaded(picture, loaded.image, key_colour);
     vqBrush& brush = brush_list_add(id, std::move(picture), key_colour);
     brush.size = size;
     brush.retained = std::move(loaded.image);

@@ -32,6 +32,15 @@ void layer_find_object_use(vqObjectList<T>& list, const T& object, Clone clone) 
     layers_repoint(object, list.share(copy));
 }
 
+// The object, not locked, and shown by no layer any more: ready to be changed.
+template <typename T, typename Clone>
+vqResult<T*> object_for_change(vqObjectList<T>& list, vqObjectId id, Clone clone) {
+    T* object = VQ_TRY(list.require(id));
+    VQ_TRY(object_check_unlocked(*object));
+    layer_find_object_use(list, *object, clone);
+    return object;
+}
+
 // What GetAttribute says of any of them, or ERR_UNKNOWN_ATTRIBUTE.
 int picture_attribute(vqState* L, const vqPicture& picture, vqSize size, int32_t transparent_colour,
                       vqAttribute attribute);

@@ -38,3 +38,8 @@ void picture_realize(vqPicture& picture, vqArgbImage& retained, int32_t key_colo
     picture = {made.bitmap, made.mask, picture.alpha};
     retained = {};
 }
+
+void picture_realize_loaded(vqPicture& picture, vqArgbImage& retained, int32_t key_colour) {
+    if (!rt_settings.declarations_running)
+        picture_realize(picture, retained, key_colour);
+}

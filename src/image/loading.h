@@ -25,3 +25,6 @@ vqResult<vqLoadedPicture> picture_load(std::string_view file_name, vqPictureRequ
 
 // Makes the retained pixels, if there are any, the picture's bitmap and mask.
 void picture_realize(vqPicture& picture, vqArgbImage& retained, int32_t key_colour);
+
+// The same for what was just loaded, unless the declarations run: then the pixels stay retained.
+void picture_realize_loaded(vqPicture& picture, vqArgbImage& retained, int32_t key_colour);

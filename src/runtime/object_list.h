@@ -211,6 +211,15 @@ public:
 
     // For kinds whose users hold a share: remove or retire, and the purge that goes with it.
     void release(T& object) { is_shared(object) ? retire(object) : remove(object.id); }
+
+    // Releases the object that has `id`, unless it is locked. A missing one is no error.
+    vqError release_unlocked(vqObjectId id) {
+        if (T* object = find(id)) {
+            VQ_TRY(object_check_unlocked(*object));
+            release(*object);
+        }
+        return VQ_OK;
+    }
     void purge() {
         purge([this](const T& object) { return is_shared(object); });
     }

@@ -23,10 +23,7 @@ vqResult<vqAnim*> anim_find(vqObjectId id, Retired retired) { return anims.requi
 std::shared_ptr<vqAnim> anim_share(const vqAnim& anim) { return anims.share(anim); }
 
 vqResult<vqAnim*> anim_for_drawing(vqObjectId id) {
-    vqAnim* anim = VQ_TRY(anim_find(id));
-    VQ_TRY(object_check_unlocked(*anim));
-    layer_find_object_use(anims, *anim, anim_clone);
-    return anim;
+    return object_for_change(anims, id, anim_clone);
 }
 
 vqResult<vqAnim*> anim_for_change(vqObjectId id) {
@@ -36,11 +33,7 @@ vqResult<vqAnim*> anim_for_change(vqObjectId id) {
 
 vqError anim_free_checked(vqObjectId id) {
     VQ_TRY(check_not_active(id));
-    if (vqAnim* anim = anims.find(id)) {
-        VQ_TRY(object_check_unlocked(*anim));
-        anims.release(*anim);
-    }
-    return VQ_OK;
+    return anims.release_unlocked(id);
 }
 
 vqAnim& anim_list_add(vqObjectId id, vqFrames frames) {

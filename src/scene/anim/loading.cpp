@@ -40,8 +40,7 @@ vqResult<std::vector<vqRect>> grid_cells(const std::optional<vqFrameGrid>& grid,
 }
 
 void add_loaded_frame(vqFrames& sequence, vqFrame frame) {
-    if (!rt_settings.declarations_running)
-        picture_realize(frame.picture, frame.retained, sequence.transparent_colour);
+    picture_realize_loaded(frame.picture, frame.retained, sequence.transparent_colour);
     sequence.frames.push_back(std::move(frame));
 }
 

@@ -17,20 +17,11 @@ vqTextObject& textobj_duplicate(const vqTextObject& object, vqObjectId id) {
 }
 
 // A missing object is no error.
-vqError textobj_release_id(vqObjectId id) {
-    if (vqTextObject* object = objects.find(id)) {
-        VQ_TRY(object_check_unlocked(*object));
-        objects.release(*object);
-    }
-    return VQ_OK;
-}
+vqError textobj_release_id(vqObjectId id) { return objects.release_unlocked(id); }
 
 // The object, not locked and no longer shown by any layer.
 vqResult<vqTextObject*> textobj_for_change(vqObjectId id) {
-    vqTextObject* object = VQ_TRY(textobj_find(id));
-    VQ_TRY(object_check_unlocked(*object));
-    layer_find_object_use(objects, *object, textobj_duplicate);
-    return object;
+    return object_for_change(objects, id, textobj_duplicate);
 }
 
 void take_image(vqTextObject& object, vqTextImage image) {

@@ -18,7 +18,7 @@ protected:
         std::string pattern = std::filesystem::temp_directory_path() / "velquorin-media-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         setenv("OMP_NUM_THREADS", "1", 1); // the threads of ImageMagick crawl on a busy machine
-        setenv("LC_ALL", "C.UTF-8", 1);     // in the C locale its BMP reader gives other pixels
+        setenv("LC_ALL", "C.UTF-8", 1);    // in the C locale its BMP reader gives other pixels
         scratch_ = pattern;
         std::filesystem::current_path(scratch_);
     }
