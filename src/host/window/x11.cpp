@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <functional>
+#include <unistd.h>
 
 #include "base/memory.h"
 #include "base/scope.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr uint64_t WINDOW_MANAGER_PATIENCE_MS = 300;
 
 std::atomic<bool> connection_lost = false;
+
+// SDL shows its message boxes from a child process, which must not speak for the player.
+pid_t player_process = 0;
 
 // The words of _MOTIF_WM_HINTS.
 enum MotifHint : long {
@@ -92,7 +96,7 @@ uint32_t channel_of(unsigned long pixel, unsigned long mask) {
 }
 
 int on_connection_loss(Display* display) {
-    if (!connection_lost.exchange(true)) {
+    if (!connection_lost.exchange(true) && getpid() == player_process) {
         host_write_error(text_format("VelquorinPlayer: the X server %s has gone away.\n",
                                      DisplayString(display)));
         host_request_break();
@@ -110,6 +114,7 @@ bool x11_connection_lost() { return connection_lost; }
 int vqX11Connection::descriptor() const { return ConnectionNumber(display_); }
 
 void vqX11Connection::stop_on_loss() const {
+    player_process = getpid();
     XSetIOErrorHandler(on_connection_loss);
     XSetIOErrorExitHandler(display_, carry_on, nullptr);
 }
