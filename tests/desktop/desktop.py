@@ -216,7 +216,7 @@ class Desktop:
         self.xdotool("mousemove", self.size[0] - 1, self.size[1] - 1)
 
     def stop_server(self):
-        """As a crash or the end of the session would."""
+        """As a crash of the server or the user's logging out would."""
         self.x.close()
         del self.x
         server = self.processes[0]
