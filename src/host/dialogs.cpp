@@ -96,8 +96,6 @@ std::string filter_option(std::string_view pattern) {
 
 } // namespace
 
-bool host_dialogs_installed() { return host_find_program(PROGRAM).has_value(); }
-
 bool host_dialog_was_shown(const vqProcessResult& result) {
     return result.status == STATUS_CONFIRMED || result.status == STATUS_OTHER_BUTTON;
 }

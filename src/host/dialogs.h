@@ -12,8 +12,6 @@
 
 #include "host/process.h"
 
-bool host_dialogs_installed();
-
 // False when the process ended in some other way than by the user's answering or closing it.
 bool host_dialog_was_shown(const vqProcessResult& result);
 

@@ -43,6 +43,12 @@ void host_wake_when_children_end() { handle(SIGCHLD); }
 
 bool host_break_requested() { return break_requested; }
 
+void host_request_break() {
+    break_requested = true;
+    vm_pump_due = true;
+    host_wake();
+}
+
 vqVisibilityRequest host_take_visibility_request() {
     return visibility_request.exchange(vqVisibilityRequest::None);
 }

@@ -6,8 +6,11 @@ void host_install_signal_handlers();
 
 void host_wake_when_children_end();
 
-// SIGINT or SIGTERM has arrived. Stays true.
+// SIGINT or SIGTERM has arrived, or host_request_break was called. Stays true.
 bool host_break_requested();
+
+// Stops the player as the break signal does.
+void host_request_break();
 
 enum class vqVisibilityRequest { None, Hide, Show };
 

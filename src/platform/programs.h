@@ -1,7 +1,8 @@
 // Running the command lines of scripts, and opening web pages.
 //
 // No shell sees a line. It is split at blanks and double quotes; "<", ">" and ">>" at the start of
-// a word redirect; a word that begins with a known volume becomes a host path.
+// a word redirect; a word that begins with a known volume becomes a host path, unless it begins
+// with a double quote.
 #pragma once
 
 #include <string_view>

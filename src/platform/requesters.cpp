@@ -74,10 +74,11 @@ std::optional<int32_t> number_in_field(std::string text) {
     return number;
 }
 
+// Scripts know a text requester that cannot be shown as a missing library.
 vqResult<std::string> ask_for_text(const vqTextDialog& dialog) {
     const std::optional<vqProcessResult> result = req_send_and_wait(dialog);
     if (!result)
-        return ERR_ADD_TASK;
+        return error_with_text(ERR_CANNOT_OPEN, "reqtools.library");
     if (std::optional<std::string> text = dialog.answer(*result))
         return std::move(*text);
     return ERR_USER_ABORT;
@@ -141,8 +142,6 @@ vqResult<std::string> req_path(std::string_view title, vqRequestMode mode,
 }
 
 vqResult<std::string> req_string(const vqStringRequest& request) {
-    if (!host_dialogs_installed())
-        return error_with_text(ERR_CANNOT_OPEN, "reqtools.library");
     const std::string labels = plat_error_text(MSG_OK_CANCEL);
     const std::vector<std::string_view> buttons = text_split(labels, '|');
     vqTextDialog dialog{.title = request.title,

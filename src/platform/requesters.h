@@ -39,8 +39,7 @@ struct vqStringRequest {
     bool hidden = false;
 };
 
-// ERR_USER_ABORT when cancelled, ERR_CANNOT_OPEN when the requester's program is not installed, and
-// ERR_ADD_TASK when it does not run.
+// ERR_USER_ABORT when cancelled, and ERR_CANNOT_OPEN when it cannot be shown.
 vqResult<std::string> req_string(const vqStringRequest& request);
 
 // `gadgets` are the answers, separated by "|"; there is one "OK" without them. They count from 1,

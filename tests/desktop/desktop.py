@@ -215,6 +215,14 @@ class Desktop:
         self.x = display.Display(self.environment["DISPLAY"])  # for what xdotool cannot do
         self.xdotool("mousemove", self.size[0] - 1, self.size[1] - 1)
 
+    def stop_server(self):
+        """As a crash of the server or the user's logging out would."""
+        self.x.close()
+        del self.x
+        server = self.processes[0]
+        server.terminate()
+        server.wait(PATIENCE)
+
     def start_window_manager(self):
         ready = self.root / "managed"
         self.start("openbox", "--sm-disable", "--startup", f"touch {ready}",
@@ -295,13 +303,14 @@ class Desktop:
     def pointer_position(self):
         return tuple(map(int, re.match(r"x:(\d+) y:(\d+)", self.xdotool("getmouselocation")).groups()))
 
-    def play(self, source, *options, debug=True):
+    def play(self, source, *options, debug=True, stderr=None):
         """Compiles the script and starts the player on it. Without `debug`, errors go to a requester."""
         (self.directory / "test.vqs").write_text(PRELUDE.replace("\n", " ") + source, "utf-8")
         self.run(self.build / "mkapplet", "test.vqs", "-o", "test.vqa", "-I", TESTS / "scripts")
         device = ["-DEBUGDEVICE", "@stdout"] if debug else []
         return Player(self, self.start(self.build / "VelquorinPlayer", "test.vqa", "-QUIET",
-                                       *device, *options, stdout=subprocess.PIPE))
+                                       *device, *options, stdout=subprocess.PIPE,
+                                       stderr=stderr))
 
     def windows(self, title):
         """The windows on the screen that have this title, which is a pattern."""

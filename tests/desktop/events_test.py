@@ -3,6 +3,7 @@
 import os
 import re
 import signal
+import subprocess
 import time
 from pathlib import Path
 
@@ -165,6 +166,34 @@ def test_waiting_player_sleeps():
         player.signal(signal.SIGINT)
         gate.write_text("")
         player.expect_end()
+
+
+def test_player_ends_when_the_server_goes():
+    def processor_seconds(pid):
+        fields = Path(f"/proc/{pid}/stat").read_text().rpartition(")")[2].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    # The clipboard's watch has a connection of its own.
+    for wait in ("Repeat WaitEvent() Forever", "Repeat Forever",
+                 "InstallEventHandler({ClipboardChange = Function() EndFunction}) "
+                 "Repeat WaitEvent() Forever"):
+        with Desktop() as desktop:
+            player = desktop.play('Declare Display 1 DebugPrint("ready") ' + wait,
+                                  stderr=subprocess.PIPE)
+            player.expect("ready")
+            desktop.window("Velquorin")
+            pid = player.process.pid
+            before = processor_seconds(pid)
+            desktop.stop_server()
+            deadline = time.monotonic() + 5
+            while not (ended := os.wait4(pid, os.WNOHANG))[0]:
+                assert time.monotonic() < deadline, \
+                    f"{wait}: still there, {processor_seconds(pid) - before:.1f} s of processor later"
+                time.sleep(0.01)
+            _, status, usage = ended
+            assert os.waitstatus_to_exitcode(status) == 0, wait
+            assert usage.ru_utime + usage.ru_stime - before < 0.5, wait
+            assert b"has gone away" in player.process.stderr.read(), wait
 
 
 def test_files_are_dropped():

@@ -42,6 +42,13 @@ std::optional<vqX11Connection> find_x11_connection() {
     return connection;
 }
 
+// The descriptor of a lost connection stays readable.
+void pump_x11() {
+    SDL_PumpEvents();
+    if (x11_connection_lost())
+        video->watch.reset();
+}
+
 uint32_t wake_main_thread(uint32_t interval, void*) {
     host_wake();
     return interval;
@@ -99,9 +106,10 @@ bool host_video_open() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (driver == "x11")
         video->x11 = find_x11_connection();
-    if (video->x11)
-        video->watch.emplace(video->x11->descriptor(), SDL_PumpEvents);
-    else if (!headless)
+    if (video->x11) {
+        video->x11->stop_on_loss();
+        video->watch.emplace(video->x11->descriptor(), pump_x11);
+    } else if (!headless)
         video->poll_timer = SDL_AddTimer(POLL_INTERVAL_MS, wake_main_thread, nullptr);
     return true;
 }
@@ -124,7 +132,9 @@ void host_video_close() {
         SDL_RemoveTimer(video->poll_timer);
     video.reset();
     input_reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL would destroy what is left of the windows, and wait for the lost server to unmap them.
+    if (!x11_connection_lost())
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 vqScreenMode host_desktop_mode() {

@@ -15,6 +15,8 @@ bool any_contains(const std::vector<vqRect>& regions, vqPoint point) {
 
 std::unique_ptr<vqHostWindow> host_window_create(std::string_view title, vqRect box,
                                                  vqWindowStyle style) {
+    if (x11_connection_lost())
+        return nullptr;
     const vqPoint corner = box.origin() + video_screen_origin();
     const uint32_t flags = SDL_WINDOW_HIDDEN | (style.borderless ? SDL_WINDOW_BORDERLESS : 0) |
                            (style.sizeable ? SDL_WINDOW_RESIZABLE : 0);
@@ -34,7 +36,12 @@ vqSdlWindow::vqSdlWindow(SDL_Window* window, vqRect box, vqWindowStyle style)
         x11_->restrict_to(style);
 }
 
-vqSdlWindow::~vqSdlWindow() { SDL_DestroyWindow(window_); }
+// Without a server SDL would wait for ever to see the window mapped or unmapped. The player is
+// stopping then, and leaves what SDL holds of its windows to the end of the process.
+vqSdlWindow::~vqSdlWindow() {
+    if (!x11_connection_lost())
+        SDL_DestroyWindow(window_);
+}
 
 vqSdlWindow* vqSdlWindow::with_id(uint32_t id) {
     SDL_Window* window = SDL_GetWindowFromID(id);
@@ -42,6 +49,8 @@ vqSdlWindow* vqSdlWindow::with_id(uint32_t id) {
 }
 
 void vqSdlWindow::show(bool activate) {
+    if (x11_connection_lost())
+        return;
     if (x11_)
         x11_->ask_for_focus(activate);
     if (std::exchange(is_icon_, false)) {

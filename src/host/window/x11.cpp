@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <bit>
 #include <functional>
+#include <unistd.h>
 
 #include "base/memory.h"
 #include "base/scope.h"
 #include "base/text.h"
+#include "host/signals.h"
+#include "host/system.h"
 
 // Last, because Xlib defines common words as macros.
 // clang-format off
@@ -20,6 +24,11 @@
 namespace {
 
 constexpr uint64_t WINDOW_MANAGER_PATIENCE_MS = 300;
+
+std::atomic<bool> connection_lost = false;
+
+// SDL shows its message boxes from a child process, which must not speak for the player.
+pid_t player_process = 0;
 
 // The words of _MOTIF_WM_HINTS.
 enum MotifHint : long {
@@ -86,9 +95,29 @@ uint32_t channel_of(unsigned long pixel, unsigned long mask) {
                                  std::popcount(mask));
 }
 
+int on_connection_loss(Display* display) {
+    if (!connection_lost.exchange(true) && getpid() == player_process) {
+        host_write_error(text_format("VelquorinPlayer: the X server %s has gone away.\n",
+                                     DisplayString(display)));
+        host_request_break();
+    }
+    return 0;
+}
+
+// In place of Xlib's own, which ends the process.
+void carry_on(Display*, void*) {}
+
 } // namespace
 
+bool x11_connection_lost() { return connection_lost; }
+
 int vqX11Connection::descriptor() const { return ConnectionNumber(display_); }
+
+void vqX11Connection::stop_on_loss() const {
+    player_process = getpid();
+    XSetIOErrorHandler(on_connection_loss);
+    XSetIOErrorExitHandler(display_, carry_on, nullptr);
+}
 
 bool vqX11Connection::has_window_manager() const {
     const std::string selection = text_format("WM_S%d", DefaultScreen(display_));

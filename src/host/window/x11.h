@@ -17,6 +17,11 @@ public:
     int descriptor() const;
     bool has_window_manager() const;
 
+    // Xlib ends the process from inside whichever call finds that the server has gone, and the
+    // windows that exit destroys then wait for the server for ever. After this call the loss of
+    // this connection says so on standard error and stops the player as the break signal does.
+    void stop_on_loss() const;
+
     // Asks the window manager what it would put around a window.
     vqWindowBorders estimate_borders(bool sizeable) const;
 
@@ -25,6 +30,10 @@ public:
 protected:
     _XDisplay* display_;
 };
+
+// A connection has found its server gone. Nothing may wait for an answer from there any more:
+// SDL would wait for ever to see a window mapped or unmapped.
+bool x11_connection_lost();
 
 class vqX11Window : public vqX11Connection {
 public:

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "host/window/x11.h"
+
 // Last, because Xlib defines common words as macros.
 // clang-format off
 #include <X11/Xlib.h>
@@ -10,7 +12,10 @@
 
 std::unique_ptr<vqX11Selection> vqX11Selection::open() {
     Display* display = XOpenDisplay(nullptr);
-    return display ? std::make_unique<vqX11Selection>(display) : nullptr;
+    if (!display)
+        return nullptr;
+    vqX11Connection(display).stop_on_loss();
+    return std::make_unique<vqX11Selection>(display);
 }
 
 vqX11Selection::vqX11Selection(Display* display)
@@ -49,6 +54,8 @@ void vqX11Selection::watch(std::function<void()> on_change) {
 void vqX11Selection::forget_changes() { XSync(display_, True); }
 
 void vqX11Selection::report_changes() {
+    if (x11_connection_lost())
+        watch_.reset(); // its descriptor stays readable
     while (XPending(display_)) {
         XEvent event;
         XNextEvent(display_, &event);
