@@ -27,9 +27,6 @@ public:
         return true;
     }
 
-    // The next word begins with a double quote.
-    bool at_quote() const { return rest_.starts_with('"'); }
-
     // Blanks between double quotes belong to the word; the quotes themselves do not.
     std::string word() {
         std::string word;
@@ -67,12 +64,9 @@ bool add_arguments(vqProcessOptions& options, std::string_view text) {
             options.append_output = line.accept(">");
         }
         if (!redirected) {
-            // What the script quoted, such as an address or a password, is nobody's path.
-            const bool literal = line.at_quote();
             const std::string word = line.word();
-            options.arguments.push_back(!literal && host_begins_with_volume(word)
-                                            ? host_path_of(word).value_or(word)
-                                            : word);
+            options.arguments.push_back(
+                host_begins_with_volume(word) ? host_path_of(word).value_or(word) : word);
         } else if (const std::optional<std::string> path = line.target()) {
             *redirected = *path;
         } else {

@@ -1,8 +1,7 @@
 // Running the command lines of scripts, and opening web pages.
 //
 // No shell sees a line. It is split at blanks and double quotes; "<", ">" and ">>" at the start of
-// a word redirect; a word that begins with a known volume becomes a host path, unless it begins
-// with a double quote.
+// a word redirect; a word that begins with a known volume becomes a host path.
 #pragma once
 
 #include <string_view>
