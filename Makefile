@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 BUILD = build/$(PRESET)
 SOURCES = $(shell find $(wildcard src tools tests bench fuzz) -name '*.cpp' -o -name '*.h')
 
-.PHONY: all packages run install test test-threads format check-format clean
+.PHONY: all packages run install test test-threads fuzz format check-format clean
 
 all: packages
 	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
@@ -28,6 +28,15 @@ test-threads: packages
 	@test -f build/threads/build.ninja || cmake --preset threads
 	cmake --build build/threads -j $(JOBS) --target audio_threads
 	TSAN_OPTIONS=halt_on_error=1 timeout 300 build/threads/audio_threads
+
+# The fuzz targets, with clang and libFuzzer, each run for FUZZ_SECONDS; TARGETS picks some of them,
+# and a FUZZ_SEED other than 0 repeats a round.
+FUZZ_SECONDS ?= 10
+FUZZ_SEED ?= 0
+fuzz: packages
+	@test -f build/fuzz/build.ninja || cmake --preset fuzz
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
+	fuzz/run -t $(FUZZ_SECONDS) -s $(FUZZ_SEED) $(TARGETS)
 
 format: packages
 	@clang-format -i $(SOURCES)
