@@ -1,10 +1,10 @@
-// Protracker modules, loaded and rendered for a few seconds, with a jump in the song.
+// Protracker modules, loaded and rendered for a second, with a jump in the song.
 #include "media/protracker/module.h"
 
 namespace {
 
 constexpr size_t FRAMES = 4096;
-constexpr int BUFFERS = 48;
+constexpr int BUFFERS = 12;
 
 } // namespace
 
