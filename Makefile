@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 BUILD = build/$(PRESET)
 SOURCES = $(shell find $(wildcard src tools tests bench fuzz) -name '*.cpp' -o -name '*.h')
 
-.PHONY: all packages run install test test-threads bench format check-format clean
+.PHONY: all packages run install test test-threads bench fuzz format check-format clean
 
 all: packages
 	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
@@ -44,6 +44,15 @@ test-threads: packages
 # no display. PARTS picks some of bench/run's parts.
 bench: all
 	bench/run --build $(BUILD) $(PARTS)
+
+# The fuzz targets, with clang and libFuzzer, each run for FUZZ_SECONDS; TARGETS picks some of them,
+# and a FUZZ_SEED other than 0 repeats a round.
+FUZZ_SECONDS ?= 10
+FUZZ_SEED ?= 0
+fuzz: packages
+	@test -f build/fuzz/build.ninja || cmake --preset fuzz
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
+	fuzz/run -t $(FUZZ_SECONDS) -s $(FUZZ_SEED) $(TARGETS)
 
 format: packages
 	@clang-format -i $(SOURCES)

@@ -21,7 +21,7 @@ APPLET = "test.vqa"
 DIRECTIVES = ("run", "build", "before", "after", "env", "status", "timeout")
 DEFAULT_TIMEOUT = 30
 STATUS_AFTER_ERROR = 20
-INHERITED = ("PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
+INHERITED = ("PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "FUZZ_CALLS", "FUZZ_SEED")
 PRIVATE_DIRECTORIES = {
     "HOME": "home",
     "TMPDIR": "tmp",

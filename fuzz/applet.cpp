@@ -1,0 +1,12 @@
+// The applet loader: signature, packing and every section, from a file.
+#include "app/applet_loader.h"
+#include "input_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vqOptions options;
+    options.script_path = fuzz_write_file(data, size, "applet.vqa").name;
+    vqAppletConfig config;
+    (void)app_load_script(options, config);
+    app_delete_inflated_applet();
+    return 0;
+}
