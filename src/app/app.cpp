@@ -7,6 +7,7 @@
 #include "host/rexx/interpreter.h"
 #include "host/system.h"
 #include "host/window/screen.h"
+#include "libs/dos/dos_library.h"
 #include "platform/debug.h"
 #include "platform/requesters.h"
 #include "platform/startup.h"
@@ -93,7 +94,9 @@ bool is_failure(vqError error) { return error != VQ_OK && error != ERR_USER_ABOR
 // A file that cannot be finished is the run's error, unless the run has one already.
 vqError finish_recordings(vqError error) {
     const std::string error_text = rt_error_text_buf();
-    const vqError failure = anim_finish_all_streams();
+    const vqError streamed = anim_finish_all_streams();
+    const vqError flushed = dos_flush_all_files();
+    const vqError failure = streamed != VQ_OK ? streamed : flushed;
     if (failure == VQ_OK || is_failure(error))
         return error_with_text(error, error_text);
     rt_settings.position_valid = false;

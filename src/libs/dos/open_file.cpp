@@ -38,6 +38,15 @@ vqResult<vqDosFile*> only_file_arg(vqState* L) {
 
 size_t dos_count_files() { return dos_file_list.size(); }
 
+// A write that failed before has told the program already, and left nothing in the buffer.
+vqError dos_flush_all_files() {
+    vqError failure = VQ_OK;
+    for (vqDosFile& file : dos_file_list.all())
+        if (!file_write_failed(file.stream) && !file_flush(file.stream))
+            failure = ERR_SHORT_WRITE;
+    return failure;
+}
+
 void dos_close_all_files() {
     for (vqDosFile& file : dos_file_list.all()) {
         // Nobody is left to hear of a failure, and the final report must keep its text.
