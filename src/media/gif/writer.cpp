@@ -140,6 +140,7 @@ vqResult<vqGIFWriterPtr> gif_open_writer(std::string_view name, vqSize size) {
         return ERR_WRONG_USAGE;
     vqMediaOutput output = VQ_TRY(vqMediaOutput::create(name));
     file_write(output.file, file_header(size));
+    VQ_TRY(output.check());
     return vqGIFWriterPtr(std::make_unique<vqGIFWriter>(std::move(output), size).release());
 }
 
