@@ -178,10 +178,9 @@ TEST_F(Gif, WriterReportsFailures) {
     EXPECT_FALSE(std::filesystem::exists("a.gif"));
     EXPECT_EQ(gif_open_writer("nowhere/a.gif", {1, 1}).error(), ERR_WRITE_FILE);
 
-    vqGIFWriterPtr writer = *gif_open_writer(FULL_DISK, {1, 1});
-    EXPECT_EQ(gif_write_frame(*writer, {vqBytes{0}, Pixels{RED}}), ERR_WRITE_FILE);
+    // The header is written at once, so a full disk shows before the first frame.
+    EXPECT_EQ(gif_open_writer(FULL_DISK, {1, 1}).error(), ERR_WRITE_FILE);
     EXPECT_EQ(rt_error_text_buf(), FULL_DISK);
-    EXPECT_EQ(gif_close_writer(std::move(writer)), ERR_WRITE_FILE);
 }
 
 } // namespace
