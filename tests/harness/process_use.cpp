@@ -1,5 +1,11 @@
 // What the player holds of the system, for tests that look for leaks.
 #include <dirent.h>
+#ifdef __SANITIZE_ADDRESS__
+extern "C" void __sanitizer_purge_allocator();
+#define RETURN_FREED_MEMORY() __sanitizer_purge_allocator()
+#else
+#define RETURN_FREED_MEMORY()
+#endif
 
 #include <fstream>
 #include <string>
@@ -9,8 +15,10 @@
 
 namespace {
 
-// The resident memory in KiB, from the kernel's account of the process.
+// The resident memory in KiB, from the kernel's account of the process. The address sanitizer
+// holds freed memory back for a while, and gives it to the system only when asked.
 double resident_kib() {
+    RETURN_FREED_MEMORY();
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.starts_with("VmRSS:"))
