@@ -303,10 +303,12 @@ class Desktop:
     def pointer_position(self):
         return tuple(map(int, re.match(r"x:(\d+) y:(\d+)", self.xdotool("getmouselocation")).groups()))
 
-    def play(self, source, *options, debug=True, stderr=None):
-        """Compiles the script and starts the player on it. Without `debug`, errors go to a requester."""
+    def play(self, source, *options, debug=True, stderr=None, build_options=()):
+        """Compiles the script and starts the player on it. Without `debug`, errors go to a requester.
+        `build_options` are mkapplet's."""
         (self.directory / "test.vqs").write_text(PRELUDE.replace("\n", " ") + source, "utf-8")
-        self.run(self.build / "mkapplet", "test.vqs", "-o", "test.vqa", "-I", TESTS / "scripts")
+        self.run(self.build / "mkapplet", "test.vqs", "-o", "test.vqa", "-I", TESTS / "scripts",
+                 *build_options)
         device = ["-DEBUGDEVICE", "@stdout"] if debug else []
         return Player(self, self.start(self.build / "VelquorinPlayer", "test.vqa", "-QUIET",
                                        *device, *options, stdout=subprocess.PIPE,
