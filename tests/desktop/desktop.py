@@ -146,6 +146,10 @@ class Player:
         assert self.process.wait(PATIENCE) == status, f"status {self.process.returncode}"
         rest = self.unread + self.process.stdout.read()
         assert not rest, f"also printed {rest!r}"
+        # The server takes the windows away a moment later, and the next player must not meet them.
+        pid = str(self.process.pid)
+        wait_for(lambda: not self.desktop.run("xdotool", "search", "--pid", pid, check=False),
+                 "the player's windows to go")
 
     def finish(self):
         """Ends the script's last Pause."""
