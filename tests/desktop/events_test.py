@@ -7,7 +7,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from desktop import Desktop, wait_for, wait_until_equal
+from desktop import PATIENCE, Desktop, wait_for, wait_until_equal
 
 SERVE = 'Serve() DebugPrint("ready") Repeat WaitEvent() Forever'
 
@@ -117,10 +117,9 @@ def test_busy_script_can_be_stopped():
             player.signal(stop)
         else:
             desktop.chord(*stop)
-        player.expect_end()
+        player.process.wait(PATIENCE)
         taken = time.monotonic() - given
-        # Else the next player's keys may go to this window while the server takes it away.
-        wait_for(lambda: not desktop.windows("Velquorin"), "the window to go")
+        player.expect_end()  # which also waits for the windows to go
         return taken
 
     # The shut-down and the window manager's part take as long for a player that waits.
