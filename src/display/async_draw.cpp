@@ -2,9 +2,8 @@
 
 #include "base/scope.h"
 #include "display/display.h"
-#include "image/output.h"
+#include "display/scene.h"
 #include "runtime/command.h"
-#include "scene/layers/layer.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ bool showing_is_deferred(const vqAsyncDraw& draw) {
 
 void defer_repaint(const vqAsyncDraw& draw) {
     if (const vqLayer* layer = draw.layer())
-        draw.display->damage.push_back(layer->display->screen);
+        draw.display->damage.push_back(layer_display_area(*layer));
 }
 
 vqError draw_next_frame(vqAsyncDraw& draw) {

@@ -3,10 +3,9 @@
 #include "display/blit/blit.h"
 #include "display/display.h"
 #include "display/graphics/pointers.h"
+#include "display/scene.h"
 #include "display/screen.h"
-#include "image/bgpic.h"
 #include "runtime/command.h"
-#include "scene/text/style.h"
 
 namespace {
 
@@ -60,11 +59,11 @@ std::optional<int64_t> drawing_attribute(const vqDisplay& display, vqAttribute a
     const vqSize scale = display.scale_size;
     switch (attribute) {
     case ATTRWIDTH:
-        return display.bgpic->script.size.width;
+        return bgpic_script_set(*display.bgpic).size.width;
     case ATTRHEIGHT:
-        return display.bgpic->script.size.height;
+        return bgpic_script_set(*display.bgpic).size.height;
     case ATTRLAYERS:
-        return display.bgpic->layers.size();
+        return layers_count(*display.bgpic);
     case ATTRCURSORX:
         return display.cursor.x;
     case ATTRCURSORY:
@@ -91,24 +90,6 @@ std::optional<int64_t> drawing_attribute(const vqDisplay& display, vqAttribute a
     }
 }
 
-// The type of what is drawn into, its identifier and, for a selected plane, which plane.
-int return_output_device(vqState* L, const vqDisplay& display) {
-    const auto results = [L](vqObjectType type, vqObjectId id, vqObjectType plane) {
-        vm_push_number(L, static_cast<int32_t>(type));
-        rt_push_object_id(L, id);
-        vm_push_number(L, static_cast<int32_t>(plane));
-        return 3;
-    };
-    const vqBGPic& target = *current_output.target;
-    if (display.double_buffering == vqDoubleBuffering::On)
-        return results(vqObjectType::DoubleBuffer, {}, vqObjectType::None);
-    if (display.output_kind == vqObjectType::Display)
-        return results(vqObjectType::Display, display.id, vqObjectType::None);
-    if (display.output_kind == vqObjectType::BGPic)
-        return results(vqObjectType::BGPic, target.id, vqObjectType::None);
-    return results(target.selection.type, target.id, display.output_kind);
-}
-
 } // namespace
 
 int display_attribute(vqState* L, vqObjectId id, vqAttribute attribute) {
@@ -119,14 +100,14 @@ int display_attribute(vqState* L, vqObjectId id, vqAttribute attribute) {
             return rt_return_number(L, static_cast<double>(*value));
     switch (attribute) {
     case ATTRBGPIC:
-        return rt_return_id(L, display.bgpic->id);
+        return rt_return_id(L, bgpic_id(*display.bgpic));
     case ATTRPOINTER:
         return display.pointer ? rt_return_id(L, display.pointer->id) : rt_return_number(L, -1);
     case ATTRTITLE:
         return rt_return_string(L, display.title);
     case ATTROUTPUTDEVICE:
-        return return_output_device(L, display);
+        return output_return_device(L, display);
     default:
-        return font_attribute(L, *text_get_style().font, attribute);
+        return text_font_attribute(L, attribute);
     }
 }

@@ -5,9 +5,8 @@
 #include "display/blit/blit.h"
 #include "display/blit/primitives.h"
 #include "display/create.h"
+#include "display/scene.h"
 #include "display/screen.h"
-#include "image/bgpic.h"
-#include "image/brush.h"
 #include "runtime/linked_files.h"
 
 namespace {
@@ -18,7 +17,7 @@ std::optional<vqObjectId> backdrop;
 
 vqResult<vqPicture> backfill_picture(const vqBackfill& backfill) {
     if (backfill.brush_file.empty())
-        return VQ_TRY(brush_find({backfill.brush}))->picture;
+        return VQ_TRY(brush_images({backfill.brush})).picture;
     const vqLoadedPicture loaded =
         VQ_TRY(dt_load_picture(rt_resolve_linked_file(backfill.brush_file)));
     return gfx_bitmap_from_argb(loaded.image, backfill.type == Type::Picture
@@ -82,7 +81,7 @@ vqError display_create_backdrop(const vqBackfill& backfill, bool below_title_bar
     request.bgpic = &bgpic_node_create(object_id_automatic(), {picture, size});
     request.backdrop = true;
     vqDisplay& display = *VQ_TRY(display_create(object_id_automatic(), request));
-    display.own_bgpic = bgpic_list().share(*request.bgpic);
+    display.own_bgpic = bgpic_share(*request.bgpic);
     backdrop = display.id;
     return VQ_OK;
 }

@@ -2,12 +2,9 @@
 
 #include "display/bitmap/transform.h"
 #include "display/display.h"
-#include "image/bgpic.h"
-#include "image/brush.h"
-#include "image/transform.h"
+#include "display/scene.h"
 #include "kernels/planes.h"
 #include "runtime/command.h"
-#include "scene/repaint.h"
 
 namespace {
 
@@ -31,21 +28,8 @@ vqClipRegionPtr make_region(vqRect rect, const vqMask* shape) {
     return region;
 }
 
-void take_from_targets(const vqClipRegion& region) {
-    const auto take_from = [&](vqBGPic* target) {
-        if (target && target->clip.get() == &region)
-            target->clip = nullptr;
-    };
-    for (vqBGPic& bgpic : bgpic_list().all())
-        take_from(&bgpic);
-    for (const vqDisplay& display : display_list().all()) {
-        take_from(display.selection_node.get());
-        take_from(display.double_buffer_node.get());
-    }
-}
-
 void clipregion_free(vqClipRegion& region) {
-    take_from_targets(region);
+    bgpic_drop_clip_region(region);
     sprite_instances_drop_clipregion(region);
     if (layers_use_clip_region(region))
         regions.retire(region);
@@ -66,11 +50,11 @@ vqResult<Outline> read_outline(vqState* L) {
     if (type != SHAPE)
         return ERR_WRONG_USAGE;
 
-    const vqBrush* brush = VQ_TRY(brush_find(rt_get_object_id_arg(L, 3)));
+    const vqImageSet brush = VQ_TRY(brush_images(rt_get_object_id_arg(L, 3)));
     const vqPoint position{number(4), number(5)};
-    if (!brush->picture.mask)
+    if (!brush.picture.mask)
         return ERR_NO_MASK;
-    return Outline{rect_at(position, brush->size), brush->picture.mask};
+    return Outline{rect_at(position, brush.size), brush.picture.mask};
 }
 
 Outline transform_shape(const vqClipRegion& region, const vqClipTransform& transform) {
@@ -141,9 +125,10 @@ int cmd_create_clip_region(vqState* L) {
 
     const Outline outline = VQ_TRY(read_outline(L));
     const vqSize size = outline.rect.size();
-    const vqRect rect = rect_at(
-        gfx_resolve_position_in(current_output.target->script.size, outline.rect.origin(), size),
-        size);
+    const vqRect rect =
+        rect_at(gfx_resolve_position_in(bgpic_script_set(*current_output.target).size,
+                                        outline.rect.origin(), size),
+                size);
     if (rect.right() < 1 || rect.bottom() < 1)
         return ERR_WRONG_USAGE;
     regions.add(id, make_region(rect, outline.shape.get()));
@@ -161,14 +146,14 @@ int cmd_set_clip_region(vqState* L) {
         return ERR_WRONG_USAGE;
 
     vqClipRegionPtr region;
-    vqRect area = rect_of(target.script.size);
+    vqRect area = rect_of(bgpic_script_set(target).size);
     if (std::ranges::count(NO_REGION, id) == 0) {
         region = VQ_TRY(clipregion_find(id));
         if (region->rect.right() > area.width || region->rect.bottom() > area.height)
             return ERR_CLIP_REGION_TOO_LARGE;
         area = region->rect;
     }
-    target.clip = std::move(region);
+    bgpic_clip(target) = std::move(region);
     display.cursor = {.x = area.x, .left_margin = area.x, .right_margin = area.x + area.width - 1};
     return 0;
 }

@@ -5,8 +5,8 @@
 #include "display/library.h"
 #include "display/mode_switch.h"
 #include "display/resize.h"
+#include "display/scene.h"
 #include "display/window/layout.h"
-#include "image/bgpic_show.h"
 #include "runtime/command.h"
 
 namespace {
@@ -136,7 +136,7 @@ int cmd_set_title(vqState* L) {
 int cmd_change_display_size(vqState* L) {
     const int count = rt_check_arg_count(L, 2, 3);
     vqDisplay& display = *current_output.display;
-    const vqSize old_size = display.bgpic->script.size;
+    const vqSize old_size = bgpic_script_set(*display.bgpic).size;
     const auto side = [L](int index, int32_t whole) {
         return to_int32(rt_get_number_or_percent(L, index, whole, vqPercentRange::Unlimited).value);
     };

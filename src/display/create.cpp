@@ -2,30 +2,8 @@
 
 #include "base/scope.h"
 #include "display/resize.h"
-#include "image/bgpic.h"
+#include "display/scene.h"
 #include "runtime/settings.h"
-
-namespace {
-
-constexpr vqObjectId FIRST = {1};
-
-// During the declarations the bitmaps' format is not known, so the picture waits as pixels. The
-// first display's picture is then the first picture.
-vqResult<vqBGPic*> make_declared_picture(vqObjectId display, const vqDisplaySetup& setup) {
-    if (display == FIRST) {
-        if (rt_get_applet().desktop_display && bgpic_list().find(FIRST))
-            return ERR_BGPIC_WITH_DESKTOP;
-        VQ_TRY(bgpic_free(FIRST));
-    }
-    vqArgbImage image = argb_image_new(setup.size);
-    std::ranges::fill(image.pixels, setup.colour);
-    vqBGPic& bgpic =
-        bgpic_node_create(display == FIRST ? FIRST : object_id_automatic(), {.size = setup.size});
-    bgpic.retained = std::move(image);
-    return &bgpic;
-}
-
-} // namespace
 
 vqResult<vqDisplay*> display_create(vqObjectId id, const vqNewDisplay& request) {
     auto display = std::make_shared<vqDisplay>();
@@ -42,15 +20,15 @@ vqResult<vqDisplay*> display_create(vqObjectId id, const vqNewDisplay& request) 
     display->bgpic = request.bgpic;
     if (!request.bgpic) {
         display->bgpic =
-            deferred ? VQ_TRY(make_declared_picture(id, request))
+            deferred ? VQ_TRY(bgpic_create_declared(id, request))
                      : &bgpic_create_filled(object_id_automatic(), request.size, request.colour);
-        display->own_bgpic = bgpic_list().share(*display->bgpic);
+        display->own_bgpic = bgpic_share(*display->bgpic);
     }
     const vqScopeExit undo([&] {
         if (!request.bgpic && !display_list().find(id))
-            std::ignore = bgpic_free(display->bgpic->id);
+            std::ignore = bgpic_free(bgpic_id(*display->bgpic));
     });
-    display->cursor = text_cursor_home(display->bgpic->script.size.width);
+    display->cursor = text_cursor_home(bgpic_script_set(*display->bgpic).size.width);
     if (!deferred)
         VQ_TRY(display_load_bgpic(*display));
 

@@ -4,8 +4,7 @@
 #include "display/blit/blit.h"
 #include "display/blit/window.h"
 #include "display/mode_switch.h"
-#include "image/bgpic_show.h"
-#include "image/output.h"
+#include "display/scene.h"
 
 vqObjectList<vqDisplay>& display_list() {
     static vqObjectList<vqDisplay> displays(ERR_DISPLAY_NOT_FOUND);
@@ -47,7 +46,7 @@ vqError display_free(vqDisplay& display) {
     // The picture may live on, to be shown by a display that does not scale.
     if (display.layer_scaling())
         bgpic_reset_bitmaps(display, *display.bgpic, false);
-    const vqObjectId picture = display.bgpic->id;
+    const vqObjectId picture = bgpic_id(*display.bgpic);
     const bool owns_picture = display.own_bgpic.lock().get() == display.bgpic;
     event_queue_forget_owner(display);
     display_list().remove(display.id);
@@ -76,7 +75,7 @@ void display_pop_select_state(vqDisplay& display) {
 void display_refresh(vqDisplay& display) {
     if (display.double_buffering != vqDoubleBuffering::Off)
         return dblbuf_present(display, true);
-    const vqRect whole = rect_of(display.bgpic->current.size);
+    const vqRect whole = rect_of(bgpic_current_set(*display.bgpic).size);
     layers_redraw_rect(display, *display.bgpic, *display.composite, whole);
     gfx_refresh_display_rect(*display.composite, display, blit_in_place(whole), vqRefresh::Scaled);
 }

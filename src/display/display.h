@@ -23,13 +23,17 @@
 #include "runtime/object_list.h"
 #include "runtime/object_type.h"
 #include "runtime/reference.h"
-#include "scene/repaint.h"
 
 struct vqBGPic;
 struct vqPointerImage;
 
+using vqDamageList = std::vector<vqRect>;
+
 // As a coordinate of a display: stay where you are.
 constexpr int32_t KEEPPOSITION = 100000;
+
+// As a coordinate of a display: stay if the size stays, else go to the centre.
+constexpr int32_t POSITION_NOT_GIVEN = 99999;
 
 // Scripts see the numbers of these two.
 enum class vqDisplayState { Closed, Open, Minimized };

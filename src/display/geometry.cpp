@@ -5,9 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "display/bitmap/transform.h"
 #include "display/clip_region.h"
 #include "display/display.h"
-#include "image/bgpic.h"
+#include "display/scene.h"
 
 namespace {
 
@@ -91,13 +92,22 @@ int32_t on_ellipse(int32_t radius, int32_t sine) {
     return saturate_to_int32(radius + (int64_t{2} * radius + 1) * sine / (2 * SINE_SCALE));
 }
 
+// Rounding must not leave a gap beside an object that is as large as the scaled picture.
+bool fills_scaled_display(const vqMatrix& matrix, vqSize object) {
+    const vqDisplay* display = current_output.display;
+    return display && display->layer_scaling() &&
+           object == bgpic_script_set(*display->bgpic).size &&
+           matrix == vqMatrix::scaling(display->scale_x, display->scale_y);
+}
+
 } // namespace
 
 vqRect gfx_output_area() {
-    const vqBGPic* target = current_output.target;
+    vqBGPic* target = current_output.target;
     if (!target)
         return {};
-    return target->clip ? target->clip->rect : rect_of(target->script.size);
+    const std::shared_ptr<vqClipRegion>& clip = bgpic_clip(*target);
+    return clip ? clip->rect : rect_of(bgpic_script_set(*target).size);
 }
 
 int32_t gfx_resolve_x(int32_t x, int32_t width, int32_t reference, double anchor) {
@@ -181,4 +191,25 @@ std::vector<vqPoint> gfx_arc_points(vqSize radii, int32_t start, int32_t end) {
         points.push_back({on_ellipse(radii.width, scaled_sine(degrees + FULL_TURN / 4)),
                           on_ellipse(radii.height, scaled_sine(degrees))});
     return points;
+}
+
+vqSize xform_image_size(const vqMatrix& matrix, vqSize object) {
+    if (matrix.is_identity())
+        return object;
+    if (fills_scaled_display(matrix, object))
+        return current_output.display->scale_size;
+    const vqSize size = matrix.is_plain_scaling() ? vqSize{to_int32(object.width * matrix.a),
+                                                           to_int32(object.height * matrix.d)}
+                                                  : image_transform_bounds(matrix, object).size;
+    return {std::max(size.width, 1), std::max(size.height, 1)};
+}
+
+vqPlacedPicture xform_build_image(vqPictureRef source, vqRect region, vqPoint position,
+                                  vqAnchor anchor, const vqMatrix& matrix, bool smooth) {
+    const vqRect bounds = gfx_transform_bounds(rect_at(position, region.size()), anchor, matrix);
+    const vqSize size = xform_image_size(matrix, region.size());
+    return {matrix.is_identity()        ? image_copy_region(source, region)
+            : matrix.is_plain_scaling() ? image_scale(source, region, size, smooth)
+                                        : image_transform(source, region, matrix, smooth),
+            rect_at(bounds.origin(), size)};
 }

@@ -1,6 +1,7 @@
 // Where things go: special positions, aspect ratios, matrices and polygons.
 //
-// Everything here is pure, except that the position resolvers can ask the current output target.
+// Everything here is pure, except that the position resolvers and the size of a transformed object
+// can ask the current output target.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "base/error.h"
 #include "base/geometry.h"
 #include "base/special_position.h"
+#include "display/bitmap/picture.h"
 
 // As a width or height: whatever keeps the aspect ratio.
 constexpr int32_t KEEPASPRAT = 100000;
@@ -103,6 +105,18 @@ constexpr vqRect rect_scale(vqRect rect, double scale_x, double scale_y) {
 
 // The box around the pixels of `rect` once the matrix has been applied about its anchor point.
 vqRect gfx_transform_bounds(vqRect rect, vqAnchor anchor, const vqMatrix& matrix);
+
+// The size of an object drawn through the matrix.
+vqSize xform_image_size(const vqMatrix& matrix, vqSize object);
+
+struct vqPlacedPicture {
+    vqPicture picture;
+    vqRect area; // the anchor's offset is still to be taken off
+};
+
+// `region` of the source through the matrix, for an untransformed place at `position`.
+vqPlacedPicture xform_build_image(vqPictureRef source, vqRect region, vqPoint position,
+                                  vqAnchor anchor, const vqMatrix& matrix, bool smooth);
 
 // The side of a boundary that is kept, the boundary included.
 enum class vqClipEdge {

@@ -1,6 +1,6 @@
 #include "display/options.h"
 
-#include "image/bgpic.h"
+#include "display/scene.h"
 #include "runtime/command.h"
 
 namespace {
@@ -102,7 +102,7 @@ vqError display_choose_bgpic(vqBGPic& bgpic, const vqDisplay* changed, vqDisplay
     if (const vqDisplay* showing = display_showing(bgpic); showing && showing != changed)
         return ERR_BGPIC_IN_USE;
     options.bgpic = &bgpic;
-    options.size = bgpic.script.size;
+    options.size = bgpic_script_set(bgpic).size;
     return VQ_OK;
 }
 
@@ -123,4 +123,11 @@ vqError display_parse_options(vqState* L, int table, const vqDisplay* changed,
     options.scale_size = {resolve_scale_side(options.scale_size.width, options.size.width),
                           resolve_scale_side(options.scale_size.height, options.size.height)};
     return VQ_OK;
+}
+
+vqPoint bgpic_parse_xy_options(vqState* L, int index) {
+    if (vm_get_top(L) != index || vm_type(L, index) != VM_TYPE_TABLE)
+        return {POSITION_NOT_GIVEN, POSITION_NOT_GIVEN};
+    return {rt_opt_int(L, index, "x").value_or(POSITION_NOT_GIVEN),
+            rt_opt_int(L, index, "y").value_or(POSITION_NOT_GIVEN)};
 }

@@ -16,5 +16,9 @@ struct vqDisplayOptions : vqDisplaySetup {
 vqError display_parse_options(vqState* L, int table, const vqDisplay* changed,
                               vqDisplayOptions& options);
 
+// The "x" and "y" of a table at `index`, when that is the last argument; POSITION_NOT_GIVEN for
+// what is missing.
+vqPoint bgpic_parse_xy_options(vqState* L, int index);
+
 // Makes `bgpic` the picture, and its size the size, unless another display shows it.
 vqError display_choose_bgpic(vqBGPic& bgpic, const vqDisplay* changed, vqDisplayOptions& options);

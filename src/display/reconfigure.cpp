@@ -4,9 +4,8 @@
 #include "display/geometry.h"
 #include "display/options.h"
 #include "display/resize.h"
+#include "display/scene.h"
 #include "display/window/layout.h"
-#include "image/bgpic_show.h"
-#include "image/output.h"
 
 namespace {
 
@@ -17,24 +16,15 @@ struct Before : vqDisplaySetup {
 
 vqDisplayOptions options_as_they_are(const vqDisplay& display) {
     vqDisplayOptions options = {display};
-    options.size = display.bgpic->script.size;
+    options.size = bgpic_script_set(*display.bgpic).size;
     return options;
-}
-
-void display_reset_drawing(vqDisplay& display) {
-    display_restore_output(display, Flush::No);
-    if (display.double_buffering == vqDoubleBuffering::On)
-        std::ignore = dblbuf_end(display);
-    display.bgpic->sprites.clear();
-    asyncdraw_free_all();
-    display.bgpic->clip.reset();
 }
 
 vqError switch_picture(vqDisplay& display, vqBGPic& bgpic) {
     display_reset_drawing(display);
     vqBGPic& previous = *std::exchange(display.bgpic, &bgpic);
     current_output.target = &bgpic;
-    display.cursor = text_cursor_home(bgpic.script.size.width);
+    display.cursor = text_cursor_home(bgpic_script_set(bgpic).size.width);
     VQ_TRY(bgpic_apply_display_scale(display, bgpic));
     bgpic_fill_display_buffers(display, bgpic, true);
     if (display.layer_scaling() && &previous != &bgpic)
@@ -64,7 +54,7 @@ vqError change_scene(vqDisplay& display, vqDisplayOptions options, bool rescale)
     const vqDisplaySetup previous = std::exchange(setup, options);
 
     vqError refusal = display.has(DISPLAY_LAYER_SCALE) ? layers_enable(display) : VQ_OK;
-    if (refusal == VQ_OK && !options.bgpic && picture_size != display.bgpic->script.size)
+    if (refusal == VQ_OK && !options.bgpic && picture_size != bgpic_script_set(*display.bgpic).size)
         refusal = resize_picture(display, picture_size, previous.position);
     if (refusal != VQ_OK) {
         setup = previous;
@@ -102,7 +92,7 @@ vqError rebuild_window(vqDisplay& display, const Before& before) {
 
 vqError update_window(vqDisplay& display, const Before& before, bool switched, bool refresh) {
     const bool resized = display.size != before.size;
-    const bool shaped = before.shaped || display.bgpic->base.picture.has_transparency();
+    const bool shaped = before.shaped || bgpic_base_set(*display.bgpic).picture.has_transparency();
     if (display_needs_new_window(before.flags, display.flags) || (shaped && (resized || switched)))
         return rebuild_window(display, before);
 
@@ -118,14 +108,14 @@ vqError update_window(vqDisplay& display, const Before& before, bool switched, b
 }
 
 vqError reconfigure(vqDisplay& display, vqDisplayOptions options, bool refresh) {
-    const Before before = {display, display.bgpic->base.picture.has_transparency()};
+    const Before before = {display, bgpic_base_set(*display.bgpic).picture.has_transparency()};
     const bool switched = options.bgpic && options.bgpic != display.bgpic;
 
     // One kind of scaling is undone before the other, or none, takes over.
     const bool unscaled =
         display.scaling() && (!options.scaling() || options.scale_mode() != display.scale_mode());
     if (unscaled) {
-        VQ_TRY(display_take_size(display, display.bgpic->script.size));
+        VQ_TRY(display_take_size(display, bgpic_script_set(*display.bgpic).size));
         display.scaled_shape = {};
     }
     if (options.scale_mode() == vqScaleMode::None)

@@ -2,9 +2,8 @@
 
 #include "display/async_draw.h"
 #include "display/bitmap/transform.h"
+#include "display/scene.h"
 #include "display/window/layout.h"
-#include "image/bgpic_show.h"
-#include "image/output.h"
 
 namespace {
 
@@ -12,7 +11,7 @@ namespace {
 void reset_text_cursor(vqDisplay& display) {
     vqTextCursor& cursor =
         display.saved_select_state ? display.saved_select_state->cursor : display.cursor;
-    cursor = text_cursor_home(display.bgpic->script.size.width);
+    cursor = text_cursor_home(bgpic_script_set(*display.bgpic).size.width);
 }
 
 void renew_front_buffer(vqDisplay& display) {
@@ -20,44 +19,9 @@ void renew_front_buffer(vqDisplay& display) {
         dblbuf_new_front(display);
 }
 
-vqError scale_scene(vqDisplay& display, vqBGPic& bgpic, bool reallocate_buffers) {
-    if (bgpic.script.size != display.scale_size)
-        return bgpic_scale_to_display(display, bgpic, reallocate_buffers);
-    display.set_scale_factors(bgpic.script.size);
-    bgpic_reset_bitmaps(display, bgpic, reallocate_buffers);
-    return VQ_OK;
-}
-
-vqError apply_layer_scale(vqDisplay& display) {
-    if (vqBGPic* incoming = asyncdraw_query_any()) {
-        incoming->layers_changed = true;
-        VQ_TRY(scale_scene(display, *incoming, false));
-    }
-    return scale_scene(display, *display.bgpic, true);
-}
-
-// Under layer scaling a new picture size changes the script's coordinates, not what is shown.
-vqError resize_under_layer_scaling(vqDisplay& display, const vqResize& request) {
-    vqBGPic& bgpic = *display.bgpic;
-    if (bgpic.script.size == request.size)
-        return VQ_OK;
-    const bool shown_unscaled = bgpic.current.picture.bitmap == bgpic.base.picture.bitmap ||
-                                bgpic.current.picture.bitmap == bgpic.script.picture.bitmap;
-    bgpic.script = {
-        image_scale(bgpic.base.picture, rect_of(bgpic.base.size), request.size, request.smooth),
-        request.size};
-    display.set_scale_factors(request.size);
-    if (!shown_unscaled)
-        return VQ_OK;
-    VQ_TRY(bgpic_scale_to_display(display, bgpic, false));
-    if (!request.quiet)
-        display_refresh(display);
-    return VQ_OK;
-}
-
 vqError resize_picture_and_window(vqDisplay& display, const vqResize& request) {
     vqBGPic& bgpic = *display.bgpic;
-    const bool shaped = bgpic.current.picture.has_transparency();
+    const bool shaped = bgpic_current_set(bgpic).picture.has_transparency();
     const bool window_follows = !display.auto_scaling();
     const vqPoint position = display_resolve_position(display, request.position, request.size);
     if (window_follows && !(shaped && request.quiet))
@@ -96,7 +60,7 @@ vqError display_take_size(vqDisplay& display, vqSize size) {
     switch (display.scale_mode()) {
     case vqScaleMode::Layer:
         display.scale_size = size;
-        return apply_layer_scale(display);
+        return bgpic_apply_layer_scale(display);
     case vqScaleMode::Auto:
         display.scale_size = size;
         VQ_TRY(bgpic_apply_display_scale(display, bgpic));
@@ -123,7 +87,7 @@ vqError display_follow_window(vqDisplay& display, vqSize size) {
 
 vqError display_resize(vqDisplay& display, const vqResize& request) {
     bgpic_detach_layers(*display.bgpic);
-    VQ_TRY(display.layer_scaling() ? resize_under_layer_scaling(display, request)
+    VQ_TRY(display.layer_scaling() ? bgpic_resize_under_layer_scaling(display, request)
                                    : resize_picture_and_window(display, request));
     reset_text_cursor(display);
     return VQ_OK;

@@ -6,15 +6,12 @@
 #include "display/library.h"
 #include "display/mode_switch.h"
 #include "display/resize.h"
+#include "display/scene.h"
 #include "display/screen.h"
 #include "display/screen_choice.h"
-#include "image/bgpic.h"
-#include "image/brush.h"
 #include "platform/debug.h"
 #include "runtime/progress.h"
 #include "runtime/settings.h"
-#include "scene/anim/anim.h"
-#include "scene/sprite/sprite.h"
 
 namespace {
 
@@ -47,13 +44,6 @@ vqBackfill settle_mode(vqDisplay& display, vqAppletConfig& applet) {
     return black_backfill();
 }
 
-void make_deferred_bitmaps() {
-    brush_recreate_all();
-    bgpic_recreate_all();
-    anim_recreate_all();
-    sprite_recreate_all();
-}
-
 void end_progress() {
     rt_print_done();
     if (!rt_settings.quiet)
@@ -66,7 +56,8 @@ vqError copy_desktop(vqDisplay& display) {
     const std::shared_ptr<vqBitmap> desktop = display_grab_screen(rect_of(display_screen_size()));
     if (!desktop)
         return ERR_OUT_OF_MEMORY;
-    gfx_blt_bitmap(*desktop, display.bgpic->base.picture.bitmap.get(), blit_whole(display.size));
+    gfx_blt_bitmap(*desktop, bgpic_base_set(*display.bgpic).picture.bitmap.get(),
+                   blit_whole(display.size));
     return VQ_OK;
 }
 
@@ -104,7 +95,7 @@ vqError display_open_initial(vqAppletConfig& applet) {
     VQ_TRY(display_choose_screen(first, applet));
 
     rt_print_progress(MSG_PREPARING_DISPLAY);
-    make_deferred_bitmaps();
+    objects_recreate_all();
     VQ_TRY(display_create_backdrop(backfill, applet.title_bar == vqTitleBar::Shown));
     end_progress();
     if (applet.desktop_display)

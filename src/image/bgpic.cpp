@@ -10,6 +10,8 @@ namespace {
 
 vqObjectList<vqBGPic> bgpics(ERR_BGPIC_NOT_FOUND);
 
+constexpr vqObjectId FIRST = {1};
+
 bool is_needed(const vqBGPic& bgpic) { return bgpics.is_shared(bgpic) || display_showing(bgpic); }
 
 vqImageSet clone_set(const vqImageSet& set) { return {picture_clone(set.picture), set.size}; }
@@ -60,6 +62,20 @@ vqBGPic& bgpic_create_filled(vqObjectId id, vqSize size, uint32_t colour) {
     const std::shared_ptr<vqBitmap> bitmap = gfx_bitmap_new(size);
     gfx_rect_fill(bitmap.get(), bitmap->bounds(), colour);
     return bgpic_node_create(id, {{bitmap}, size});
+}
+
+vqResult<vqBGPic*> bgpic_create_declared(vqObjectId display, const vqDisplaySetup& setup) {
+    if (display == FIRST) {
+        if (rt_get_applet().desktop_display && bgpic_list().find(FIRST))
+            return ERR_BGPIC_WITH_DESKTOP;
+        VQ_TRY(bgpic_free(FIRST));
+    }
+    vqArgbImage image = argb_image_new(setup.size);
+    std::ranges::fill(image.pixels, setup.colour);
+    vqBGPic& bgpic =
+        bgpic_node_create(display == FIRST ? FIRST : object_id_automatic(), {.size = setup.size});
+    bgpic.retained = std::move(image);
+    return &bgpic;
 }
 
 vqBGPic& bgpic_clone(const vqBGPic& bgpic, vqObjectId id) {
@@ -113,3 +129,30 @@ bool bgpic_sprites_in_rect(const vqBGPic& bgpic, vqRect area) {
         return !rect_intersect(instance.area, area).empty();
     });
 }
+
+void bgpic_drop_clip_region(const vqClipRegion& region) {
+    const auto take_from = [&](vqBGPic* target) {
+        if (target && target->clip.get() == &region)
+            target->clip = nullptr;
+    };
+    for (vqBGPic& bgpic : bgpic_list().all())
+        take_from(&bgpic);
+    for (const vqDisplay& display : display_list().all()) {
+        take_from(display.selection_node.get());
+        take_from(display.double_buffer_node.get());
+    }
+}
+
+std::shared_ptr<vqBGPic> bgpic_share(const vqBGPic& bgpic) { return bgpics.share(bgpic); }
+
+vqObjectId bgpic_id(const vqBGPic& bgpic) { return bgpic.id; }
+
+const vqImageSet& bgpic_script_set(const vqBGPic& bgpic) { return bgpic.script; }
+
+const vqImageSet& bgpic_current_set(const vqBGPic& bgpic) { return bgpic.current; }
+
+const vqImageSet& bgpic_base_set(const vqBGPic& bgpic) { return bgpic.base; }
+
+std::shared_ptr<vqClipRegion>& bgpic_clip(vqBGPic& bgpic) { return bgpic.clip; }
+
+const std::vector<uint32_t>& bgpic_palette(const vqBGPic& bgpic) { return bgpic.palette; }

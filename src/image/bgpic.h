@@ -11,6 +11,7 @@
 #pragma once
 
 #include "base/geometry.h"
+#include "display/scene.h"
 #include "image/image_object.h"
 #include "runtime/object_type.h"
 
@@ -19,11 +20,6 @@ struct vqClipRegion;
 struct vqDisplay;
 struct vqLayer;
 struct vqState;
-
-struct vqImageSet {
-    vqPicture picture;
-    vqSize size;
-};
 
 struct vqSpriteInstance {
     std::shared_ptr<vqImageObject> sprite;
@@ -66,32 +62,11 @@ const vqObjectList<vqBGPic>& bgpic_list();
 size_t bgpic_count();
 size_t bgpic_count_layers();
 
-vqResult<vqBGPic*> bgpic_find(vqObjectId id, Retired retired = Retired::Skipped);
-
 // The picture, ready to be changed: not locked, and no longer shown by any layer.
 vqResult<vqBGPic*> bgpic_for_change(vqObjectId id);
-
-// The picture takes the images over, as all three of its sets.
-vqBGPic& bgpic_node_create(vqObjectId id, vqImageSet images,
-                           int32_t transparent_colour = NO_TRANSPARENCY);
-
-// A new picture of one colour.
-vqBGPic& bgpic_create_filled(vqObjectId id, vqSize size, uint32_t colour);
 
 // Adds a deep copy of the images, without the scene.
 vqBGPic& bgpic_clone(const vqBGPic& bgpic, vqObjectId id);
 
-// Frees the picture, or retires it while a display or a layer shows it, or something else holds a
-// share of it. A missing one is no error.
-vqError bgpic_free(vqObjectId id);
-
-// Frees the retired pictures that are no longer needed.
-void bgpic_purge_deleted();
-
-// Copy on modify: the layers that show a part of the picture get a retired copy of it.
-void bgpic_detach_layers(const vqBGPic& bgpic);
-
 // Turns retained pixels into bitmaps, once the first display is open.
 void bgpic_recreate_all();
-
-bool bgpic_sprites_in_rect(const vqBGPic& bgpic, vqRect area);

@@ -1,5 +1,6 @@
 #include "image/bgpic_show.h"
 
+#include "display/async_draw.h"
 #include "display/bitmap/transform.h"
 #include "display/blit/blit.h"
 #include "display/blit/primitives.h"
@@ -19,14 +20,15 @@ void repaint_composite(vqDisplay& display, const vqBGPic& bgpic) {
                        REDRAW_FROM_DISPLAY_BUFFER);
 }
 
-} // namespace
-
-vqPoint bgpic_parse_xy_options(vqState* L, int index) {
-    if (vm_get_top(L) != index || vm_type(L, index) != VM_TYPE_TABLE)
-        return {POSITION_NOT_GIVEN, POSITION_NOT_GIVEN};
-    return {rt_opt_int(L, index, "x").value_or(POSITION_NOT_GIVEN),
-            rt_opt_int(L, index, "y").value_or(POSITION_NOT_GIVEN)};
+vqError scale_scene(vqDisplay& display, vqBGPic& bgpic, bool reallocate_buffers) {
+    if (bgpic.script.size != display.scale_size)
+        return bgpic_scale_to_display(display, bgpic, reallocate_buffers);
+    display.set_scale_factors(bgpic.script.size);
+    bgpic_reset_bitmaps(display, bgpic, reallocate_buffers);
+    return VQ_OK;
 }
+
+} // namespace
 
 vqError bgpic_display(vqObjectId id, vqPoint position) {
     return display_switch_bgpic(*current_output.display, *VQ_TRY(bgpic_find(id)), position, true);
@@ -112,4 +114,30 @@ std::shared_ptr<vqBitmap> bgpic_render_layers(const vqBGPic& bgpic, vqRect area)
         &bgpic == display.bgpic && !scaled ? display.composite : gfx_bitmap_new(bgpic.script.size);
     layers_redraw_rect(display, bgpic, *bitmap, area, scaled ? REDRAW_UNSCALED : REDRAW_ALL);
     return bitmap;
+}
+
+vqError bgpic_apply_layer_scale(vqDisplay& display) {
+    if (vqBGPic* incoming = asyncdraw_query_any()) {
+        incoming->layers_changed = true;
+        VQ_TRY(scale_scene(display, *incoming, false));
+    }
+    return scale_scene(display, *display.bgpic, true);
+}
+
+vqError bgpic_resize_under_layer_scaling(vqDisplay& display, const vqResize& request) {
+    vqBGPic& bgpic = *display.bgpic;
+    if (bgpic.script.size == request.size)
+        return VQ_OK;
+    const bool shown_unscaled = bgpic.current.picture.bitmap == bgpic.base.picture.bitmap ||
+                                bgpic.current.picture.bitmap == bgpic.script.picture.bitmap;
+    bgpic.script = {
+        image_scale(bgpic.base.picture, rect_of(bgpic.base.size), request.size, request.smooth),
+        request.size};
+    display.set_scale_factors(request.size);
+    if (!shown_unscaled)
+        return VQ_OK;
+    VQ_TRY(bgpic_scale_to_display(display, bgpic, false));
+    if (!request.quiet)
+        display_refresh(display);
+    return VQ_OK;
 }

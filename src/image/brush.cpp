@@ -55,3 +55,8 @@ void brush_recreate_all() {
     for (vqBrush& brush : brushes.all())
         picture_realize(brush.picture, brush.retained, brush.transparent_colour);
 }
+
+vqResult<vqImageSet> brush_images(vqObjectId id) {
+    const vqBrush& brush = *VQ_TRY(brush_find(id));
+    return vqImageSet{brush.picture, brush.size};
+}

@@ -21,17 +21,8 @@ vqError select_target_check();
 // Whether the object is the current display's output.
 bool output_is_object(vqObjectType type, vqObjectId id);
 
-// The error of a command that cannot work while a bitmap, mask or alpha plane is the output.
-vqError output_check_no_plane_selected();
-
 // The error of a command that draws to the display itself: double buffering is refused too.
 vqError output_check_nothing_selected();
-
-enum class Flush { Yes, No };
-
-// Ends the display's selection, if there is one. `flush` is for the repaints that a selection in
-// layer mode put off.
-void display_restore_output(vqDisplay& display, Flush flush = Flush::Yes);
 
 // A record with a size and no images, to be the output target in place of something else.
 std::shared_ptr<vqBGPic> bgpic_target_init(vqObjectId id, vqSelection selection, vqSize size);
@@ -41,9 +32,3 @@ void output_to_display(vqDisplay& display);
 
 // Leaves double buffering; the back buffer becomes the display's picture.
 vqError dblbuf_end(vqDisplay& display);
-
-// Shows the front buffer again and, if asked, the picture beside and below it.
-void dblbuf_present(vqDisplay& display, bool repaint_outside);
-
-// A black front buffer of the size that Flip writes, after the display's size has changed.
-void dblbuf_new_front(vqDisplay& display);

@@ -1,4 +1,5 @@
 // Selecting an object as the output, and coming back from it.
+#include "display/async_draw.h"
 #include "display/bitmap/transform.h"
 #include "display/blit/blit.h"
 #include "image/brush.h"
@@ -275,4 +276,30 @@ int cmd_set_alpha_intensity(vqState* L) {
         return ERR_WRONG_USAGE;
     gfx_plane_drawing.alpha_intensity = level;
     return 0;
+}
+
+void display_reset_drawing(vqDisplay& display) {
+    display_restore_output(display, Flush::No);
+    if (display.double_buffering == vqDoubleBuffering::On)
+        std::ignore = dblbuf_end(display);
+    display.bgpic->sprites.clear();
+    asyncdraw_free_all();
+    display.bgpic->clip.reset();
+}
+
+int output_return_device(vqState* L, const vqDisplay& display) {
+    const auto results = [L](vqObjectType type, vqObjectId id, vqObjectType plane) {
+        vm_push_number(L, static_cast<int32_t>(type));
+        rt_push_object_id(L, id);
+        vm_push_number(L, static_cast<int32_t>(plane));
+        return 3;
+    };
+    const vqBGPic& target = *current_output.target;
+    if (display.double_buffering == vqDoubleBuffering::On)
+        return results(vqObjectType::DoubleBuffer, {}, vqObjectType::None);
+    if (display.output_kind == vqObjectType::Display)
+        return results(vqObjectType::Display, display.id, vqObjectType::None);
+    if (display.output_kind == vqObjectType::BGPic)
+        return results(vqObjectType::BGPic, target.id, vqObjectType::None);
+    return results(target.selection.type, target.id, display.output_kind);
 }

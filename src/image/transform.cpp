@@ -92,13 +92,6 @@ vqResult<vqLayerOptions> read_layer_options(vqState* L, int table) {
     return options;
 }
 
-// Rounding must not leave a gap beside an object that is as large as the scaled picture.
-bool fills_scaled_display(const vqMatrix& matrix, vqSize object) {
-    const vqDisplay* display = current_output.display;
-    return display && display->layer_scaling() && object == display->bgpic->script.size &&
-           matrix == vqMatrix::scaling(display->scale_x, display->scale_y);
-}
-
 } // namespace
 
 vqResult<vqDrawOptions> xform_parse_options(vqState* L, int index, vqSize object,
@@ -168,25 +161,4 @@ void xform_check_uniform(vqTransform& transform) {
     const std::optional<vqScale> scale = xform_decompose(transform.matrix);
     transform.found_scale = scale.value_or(transform.found_scale);
     transform.general = !scale || !scale_is_uniform(*scale);
-}
-
-vqSize xform_image_size(const vqMatrix& matrix, vqSize object) {
-    if (matrix.is_identity())
-        return object;
-    if (fills_scaled_display(matrix, object))
-        return current_output.display->scale_size;
-    const vqSize size = matrix.is_plain_scaling() ? vqSize{to_int32(object.width * matrix.a),
-                                                           to_int32(object.height * matrix.d)}
-                                                  : image_transform_bounds(matrix, object).size;
-    return {std::max(size.width, 1), std::max(size.height, 1)};
-}
-
-vqPlacedPicture xform_build_image(vqPictureRef source, vqRect region, vqPoint position,
-                                  vqAnchor anchor, const vqMatrix& matrix, bool smooth) {
-    const vqRect bounds = gfx_transform_bounds(rect_at(position, region.size()), anchor, matrix);
-    const vqSize size = xform_image_size(matrix, region.size());
-    return {matrix.is_identity()        ? image_copy_region(source, region)
-            : matrix.is_plain_scaling() ? image_scale(source, region, size, smooth)
-                                        : image_transform(source, region, matrix, smooth),
-            rect_at(bounds.origin(), size)};
 }

@@ -84,15 +84,3 @@ std::optional<vqScale> xform_decompose(const vqMatrix& matrix);
 void xform_check_uniform(vqTransform& transform);
 
 bool scale_is_uniform(vqScale scale);
-
-// The size of an object drawn through the matrix.
-vqSize xform_image_size(const vqMatrix& matrix, vqSize object);
-
-struct vqPlacedPicture {
-    vqPicture picture;
-    vqRect area; // the anchor's offset is still to be taken off
-};
-
-// `region` of the source through the matrix, for an untransformed place at `position`.
-vqPlacedPicture xform_build_image(vqPictureRef source, vqRect region, vqPoint position,
-                                  vqAnchor anchor, const vqMatrix& matrix, bool smooth);

@@ -50,6 +50,12 @@ struct vqPictureRef {
 
 inline vqSize vqPicture::size() const { return vqPictureRef(*this).size(); }
 
+// A picture with the size that it stands for.
+struct vqImageSet {
+    vqPicture picture;
+    vqSize size;
+};
+
 vqPicture picture_clone(vqPictureRef picture);
 
 // Words 0xAARRGGBB in rows without gaps.

@@ -2,8 +2,8 @@
 
 #include "display/bitmap/transform.h"
 #include "display/display.h"
+#include "display/scene.h"
 #include "display/screen.h"
-#include "image/bgpic_show.h"
 #include "runtime/command.h"
 
 namespace {
@@ -17,7 +17,7 @@ vqResult<vqPicture> grab(vqRect area) {
 
 // In the script's coordinates. The back buffer does not grow with the display.
 vqPicture scene_of(const vqDisplay& display) {
-    const vqRect area = rect_of(display.bgpic->script.size);
+    const vqRect area = rect_of(bgpic_script_set(*display.bgpic).size);
     const std::shared_ptr<vqBitmap> bitmap = display.double_buffering == vqDoubleBuffering::On
                                                  ? display.back_buffer
                                                  : bgpic_render_layers(*display.bgpic, area);

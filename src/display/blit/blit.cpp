@@ -5,11 +5,10 @@
 #include "display/blit/window.h"
 #include "display/clip_region.h"
 #include "display/display.h"
-#include "image/bgpic.h"
+#include "display/scene.h"
 #include "kernels/blend.h"
 #include "kernels/blit.h"
 #include "platform/debug.h"
-#include "scene/repaint.h"
 
 namespace {
 
@@ -179,7 +178,7 @@ void SafeBlt(vqPictureRef source, vqBitmap* destination, vqBlitArea area, vqSize
     if (display && !(flags & BLIT_IGNORE_SPRITES) && bgpic_sprites_in_rect(*scene, area.target())) {
         compose_under_sprites(*display, *scene, source, area, flags, region);
         return SafeBlt(*display->composite, destination, blit_in_place(area.target()),
-                       scene->current.size, BLIT_DIRECT);
+                       bgpic_current_set(*scene).size, BLIT_DIRECT);
     }
 
     const Blit blit = prepare(source, area, flags, region);

@@ -5,7 +5,7 @@
 #include "display/frame_pacing.h"
 #include "display/geometry.h"
 #include "display/graphics/pointers.h"
-#include "scene/layers/layer.h"
+#include "display/scene.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "display/graphics/constants.h"
 #include "display/graphics/pixel_cache.h"
 #include "display/graphics/pointers.h"
-#include "image/bgpic.h"
+#include "display/scene.h"
 #include "kernels/blend.h"
 #include "media/picture/decode.h"
 #include "runtime/command.h"
@@ -68,7 +68,7 @@ int cmd_get_real_color(vqState* L) {
 int cmd_get_pen(vqState* L) {
     rt_check_arg_count(L, 1, 1);
     const int32_t index = std::clamp(truncated_arg(L, 1), 0, 255);
-    const std::vector<uint32_t>& palette = current_output.target->palette;
+    const std::vector<uint32_t>& palette = bgpic_palette(*current_output.target);
     return rt_return_number(L, palette.empty() ? UINT32_MAX : palette[index] & RGB_BITS);
 }
 

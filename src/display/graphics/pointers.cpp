@@ -3,9 +3,8 @@
 #include "display/bitmap/transform.h"
 #include "display/display.h"
 #include "display/geometry.h"
-#include "image/brush.h"
+#include "display/scene.h"
 #include "runtime/command.h"
-#include "scene/sprite/sprite.h"
 
 namespace {
 
@@ -61,12 +60,10 @@ vqResult<vqPointerImage> pointer_from_picture(vqState* L, const vqPicture& pictu
 vqResult<vqPointerImage> pointer_from_arguments(vqState* L) {
     switch (vqObjectType{vm_check_int(L, 2)}) {
     case vqObjectType::Sprite: {
-        const vqSprite& sprite = *VQ_TRY(sprite_find(rt_get_object_id_arg(L, 3)));
-        const int32_t index = VQ_TRY(frames_index_of(sprite, rt_opt_int_arg(L, 4, 1)));
-        return pointer_from_picture(L, sprite.image(index), 5);
+        return pointer_from_picture(L, VQ_TRY(sprite_frame_arg(L, 3)), 5);
     }
     case vqObjectType::Brush:
-        return pointer_from_picture(L, VQ_TRY(brush_find(rt_get_object_id_arg(L, 3)))->picture, 4);
+        return pointer_from_picture(L, VQ_TRY(brush_images(rt_get_object_id_arg(L, 3))).picture, 4);
     case vqObjectType::Pointer:
         switch (vm_check_int(L, 3)) {
         case STDPTR_SYSTEM:

@@ -4,11 +4,11 @@
 #include "base/text.h"
 #include "display/geometry.h"
 #include "display/graphics/pointers.h"
+#include "display/scene.h"
 #include "display/screen.h"
 #include "display/window/icon.h"
 #include "display/window/layout.h"
 #include "display/window/outline.h"
-#include "image/bgpic.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void set_regions(const vqDisplay& display) {
 vqError set_shape(const vqDisplay& display) {
     const vqPicture& planes = display.scaled_shape.has_transparency()
                                   ? display.scaled_shape
-                                  : display.bgpic->current.picture;
+                                  : bgpic_current_set(*display.bgpic).picture;
     std::optional<std::vector<vqRect>> visible;
     if (planes.mask && !planes.alpha)
         visible = outline_of_mask(std::as_const(*planes.mask));

@@ -185,3 +185,5 @@ vqPicture layer_get_source_bitmap(const vqLayer& layer, const vqDrawRequest& req
 vqPicture layer_get_shown_images(const vqLayer& layer, const vqDrawRequest& request) {
     return request.effect.bitmap ? request.effect : layer_get_source_bitmap(layer, request);
 }
+
+vqRect layer_display_area(const vqLayer& layer) { return layer.display->screen; }

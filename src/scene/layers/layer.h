@@ -22,9 +22,6 @@
 #include "image/transform.h"
 #include "scene/repaint.h"
 
-// As a coordinate of a layer: stay where you are.
-constexpr int32_t USELAYERPOSITION = 100000;
-
 constexpr vqPoint layer_position_or(vqPoint wanted, vqPoint current) {
     return {wanted.x == USELAYERPOSITION ? current.x : wanted.x,
             wanted.y == USELAYERPOSITION ? current.y : wanted.y};

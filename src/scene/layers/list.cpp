@@ -8,6 +8,7 @@
 #include "scene/anim/anim.h"
 #include "scene/layers/layer.h"
 #include "scene/repaint.h"
+#include "scene/sprite/sprite.h"
 #include "scene/text/text_object.h"
 
 namespace {
@@ -217,3 +218,12 @@ void objects_collect_garbage() {
     textobj_collect_garbage();
     clipregion_purge_unused();
 }
+
+void objects_recreate_all() {
+    brush_recreate_all();
+    bgpic_recreate_all();
+    anim_recreate_all();
+    sprite_recreate_all();
+}
+
+size_t layers_count(const vqBGPic& bgpic) { return bgpic.layers.size(); }

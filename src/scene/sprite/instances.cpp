@@ -3,6 +3,7 @@
 
 #include "display/geometry.h"
 #include "image/output.h"
+#include "scene/repaint.h"
 #include "scene/sprite/sprite.h"
 
 namespace {

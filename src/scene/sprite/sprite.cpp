@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/arguments.h"
+
 namespace {
 
 vqObjectList<vqSprite> sprites(ERR_SPRITE_NOT_FOUND);
@@ -58,4 +60,10 @@ bool sprite_is_linked(const vqSprite& sprite) {
 void sprite_recreate_all() {
     for (vqSprite& sprite : sprites.all())
         frames_realize(sprite);
+}
+
+vqResult<vqPicture> sprite_frame_arg(vqState* L, int index) {
+    const vqSprite& sprite = *VQ_TRY(sprite_find(rt_get_object_id_arg(L, index)));
+    const int32_t frame = VQ_TRY(frames_index_of(sprite, rt_opt_int_arg(L, index + 1, 1)));
+    return sprite.image(frame);
 }

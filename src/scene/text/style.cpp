@@ -36,3 +36,7 @@ vqError text_check_cursor(vqPoint position) {
                          y == POSITION_TOP || y == POSITION_CENTER || y == POSITION_BOTTOM;
     return special ? ERR_POSITION_CONSTANT : VQ_OK;
 }
+
+int text_font_attribute(vqState* L, vqAttribute attribute) {
+    return font_attribute(L, *text_get_style().font, attribute);
+}
