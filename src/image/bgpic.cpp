@@ -4,7 +4,7 @@
 #include "display/display.h"
 #include "image/loading.h"
 #include "image/output.h"
-#include "scene/repaint.h"
+#include "image/scene.h"
 
 namespace {
 

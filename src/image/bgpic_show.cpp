@@ -6,8 +6,8 @@
 #include "display/blit/primitives.h"
 #include "display/blit/window.h"
 #include "display/resize.h"
+#include "image/scene.h"
 #include "runtime/command.h"
-#include "scene/repaint.h"
 
 namespace {
 

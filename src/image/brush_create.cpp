@@ -3,20 +3,17 @@
 #include "display/blit/primitives.h"
 #include "display/display.h"
 #include "display/screen.h"
+#include "image/bgpic.h"
 #include "image/brush.h"
 #include "image/commands.h"
 #include "image/loading.h"
+#include "image/scene.h"
 #include "runtime/command.h"
-#include "scene/anim/anim.h"
-#include "scene/layers/layer.h"
-#include "scene/sprite/sprite.h"
-#include "scene/text/text_object.h"
 
 namespace {
 
 // What scripts read as the transparent colour of a mask that came from no colour.
 constexpr int32_t CREATED_MASK_COLOUR = 0xAFC0DE;
-constexpr int32_t LAYER_MASK_COLOUR = 0x123456;
 
 constexpr int32_t NO_GLOBAL_ALPHA = -1;
 
@@ -82,52 +79,18 @@ void apply_global_alpha(vqLoadedPicture& loaded, uint8_t level) {
         loaded.alpha = gfx_chunky_new(loaded.image.size, level);
 }
 
-// What a brush is to be a copy of.
-struct Original {
-    vqPicture picture;
-    int32_t transparent_colour = NO_TRANSPARENCY;
-};
-
-vqResult<Original> layer_original(int32_t position) {
-    const vqLayer* layer = layers_get_by_position(*current_output.target, position);
-    if (!layer)
-        return ERR_LAYER_RANGE;
-    const vqDrawRequest& request = *layer->transformed;
-    vqPicture picture = layer_get_source_bitmap(*layer, request);
-    if (!picture.bitmap)
-        return ERR_WRONG_USAGE;
-    if (layer->type == vqObjectType::BrushPart || layer->type == vqObjectType::BGPicPart)
-        picture = image_copy_region(picture, rect_at(request.part, request.screen.size()));
-    return Original{picture, picture.mask ? LAYER_MASK_COLOUR : NO_TRANSPARENCY};
-}
-
-vqResult<Original> find_original(vqObjectType type, vqObjectId id, int32_t frame) {
+vqResult<vqBrushOriginal> find_original(vqObjectType type, vqObjectId id, int32_t frame) {
     switch (type) {
     case vqObjectType::BGPic: {
         const vqBGPic& bgpic = *VQ_TRY(bgpic_find(id));
-        return Original{bgpic.script.picture, bgpic.transparent_colour};
+        return vqBrushOriginal{bgpic.script.picture, bgpic.transparent_colour};
     }
     case vqObjectType::Brush: {
         const vqBrush& brush = *VQ_TRY(brush_find(id));
-        return Original{brush.picture, brush.transparent_colour};
+        return vqBrushOriginal{brush.picture, brush.transparent_colour};
     }
-    case vqObjectType::Layer:
-        return layer_original(id.number);
-    case vqObjectType::Anim: {
-        const vqAnim& anim = *VQ_TRY(anim_find(id));
-        const int32_t index = VQ_TRY(frames_index_of(anim, frame));
-        const vqPicture picture = VQ_TRY(anim_get_frame(anim, index));
-        return Original{picture, anim.transparent_colour};
-    }
-    case vqObjectType::Sprite: {
-        const vqSprite& sprite = *VQ_TRY(sprite_find(id));
-        const int32_t index = VQ_TRY(frames_index_of(sprite, frame));
-        return Original{sprite.image(index), sprite.transparent_colour};
-    }
-    case vqObjectType::TextObject:
-        return Original{VQ_TRY(textobj_find(id))->picture};
     default:
-        return ERR_WRONG_USAGE;
+        return scene_brush_original(type, id, frame);
     }
 }
 
@@ -136,7 +99,7 @@ int brush_from_object(vqState* L, vqObjectType type, vqObjectId source, vqObject
     if (type == vqObjectType::Brush && source == id)
         return ERR_WRONG_USAGE;
     VQ_TRY(brush_free_existing(id));
-    const Original original = VQ_TRY(find_original(type, source, frame));
+    const vqBrushOriginal original = VQ_TRY(find_original(type, source, frame));
     brush_list_add(id, picture_clone(original.picture), original.transparent_colour);
     return rt_return_new_id(L, id);
 }

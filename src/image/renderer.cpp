@@ -5,7 +5,7 @@
 #include "image/bgpic_show.h"
 #include "image/brush.h"
 #include "image/output.h"
-#include "scene/anim/anim.h"
+#include "image/scene.h"
 
 namespace {
 
@@ -13,19 +13,9 @@ namespace {
 constexpr int32_t SHOWN_BGPIC = -1;
 constexpr int32_t SAME_AS_SOURCE = -1;
 
-struct Source {
-    std::shared_ptr<vqImageObject> object;
-    vqPicture picture;
-    vqRect part;
-    bool temporary = false; // the picture was made for this drawing, so a layer has to keep it
-    vqSize drawn_size;      // when the object is meant to have another size than its picture
-    int32_t frame_count = 0;
-    int32_t frame_delay = 0;
-};
-
 // A drawing with everything looked up and resolved.
 struct Job {
-    Source source;
+    vqDrawSource source;
     vqDrawOptions options;
     vqPoint position;
 };
@@ -34,39 +24,22 @@ Retired retired_objects(const vqObjectDrawing& drawing) {
     return drawing.order.purpose == vqDrawPurpose::Replace ? Retired::Included : Retired::Skipped;
 }
 
-vqResult<Source> find_brush(const vqObjectDrawing& drawing) {
+vqResult<vqDrawSource> find_brush(const vqObjectDrawing& drawing) {
     if (output_is_object(vqObjectType::Brush, drawing.id))
         display_restore_output(*current_output.display);
     const vqBrush& brush = *VQ_TRY(brush_find(drawing.id, retired_objects(drawing)));
-    return Source{brush_share(brush), brush.picture,
-                  drawing.type == vqObjectType::Brush ? rect_of(brush.size) : drawing.part};
+    return vqDrawSource{brush_share(brush), brush.picture,
+                        drawing.type == vqObjectType::Brush ? rect_of(brush.size) : drawing.part};
 }
 
-vqResult<Source> find_anim(const vqObjectDrawing& drawing) {
-    if (output_is_object(vqObjectType::Anim, drawing.id) &&
-        current_output.target->selection.frame == drawing.frame)
-        display_restore_output(*current_output.display);
-    const vqAnim& anim = *VQ_TRY(anim_find(drawing.id, retired_objects(drawing)));
-    if (!anim.has_frame(drawing.frame))
-        return ERR_FRAME_RANGE;
-    const vqPicture picture = VQ_TRY(anim_get_stored_frame(anim, drawing.frame));
-    return Source{.object = anim_share(anim),
-                  .picture = picture,
-                  .part = rect_of(anim.stored_size()),
-                  .temporary = anim.is_on_disk(),
-                  .drawn_size = anim.size != anim.stored_size() ? anim.size : vqSize{},
-                  .frame_count = anim.frame_count(),
-                  .frame_delay = anim_frame_delay(anim, drawing.frame)};
-}
-
-vqResult<Source> find_bgpic(const vqObjectDrawing& drawing) {
+vqResult<vqDrawSource> find_bgpic(const vqObjectDrawing& drawing) {
     const vqBGPic& bgpic = drawing.id.number == SHOWN_BGPIC
                                ? *current_output.display->bgpic
                                : *VQ_TRY(bgpic_find(drawing.id, retired_objects(drawing)));
-    return Source{bgpic_list().share(bgpic), bgpic.script.picture, drawing.part};
+    return vqDrawSource{bgpic_list().share(bgpic), bgpic.script.picture, drawing.part};
 }
 
-vqResult<Source> find_source(const vqObjectDrawing& drawing) {
+vqResult<vqDrawSource> find_source(const vqObjectDrawing& drawing) {
     switch (drawing.type) {
     case vqObjectType::Brush:
     case vqObjectType::BrushPart:
@@ -74,13 +47,13 @@ vqResult<Source> find_source(const vqObjectDrawing& drawing) {
     case vqObjectType::BGPicPart:
         return find_bgpic(drawing);
     case vqObjectType::Anim:
-        return find_anim(drawing);
+        return anim_draw_source(drawing.id, drawing.frame, retired_objects(drawing));
     default:
         return ERR_WRONG_USAGE;
     }
 }
 
-vqResult<vqDrawOptions> choose_options(const vqObjectDrawing& drawing, const Source& source) {
+vqResult<vqDrawOptions> choose_options(const vqObjectDrawing& drawing, const vqDrawSource& source) {
     if (drawing.transform) {
         vqDrawOptions options{*drawing.transform};
         if (drawing.order.purpose == vqDrawPurpose::Replace)
@@ -96,7 +69,7 @@ vqResult<vqDrawOptions> choose_options(const vqObjectDrawing& drawing, const Sou
 }
 
 vqResult<Job> prepare(const vqObjectDrawing& drawing) {
-    Source source = VQ_TRY(find_source(drawing));
+    vqDrawSource source = VQ_TRY(find_source(drawing));
     const vqSize size = source.part.size();
     if (size.empty())
         return ERR_SIZE_NOT_POSITIVE;
@@ -175,7 +148,7 @@ void gfx_show_drawing(vqPictureRef picture, vqBlitArea area) {
     vqDisplay& display = *current_output.display;
     const vqBGPic& target = *current_output.target;
     if (display.output_kind == vqObjectType::BGPic)
-        display.damage.push_back(target.layers.back()->display->screen);
+        display.damage.push_back(layer_display_area(*target.layers.back()));
     else if (display.output_kind != vqObjectType::Display || !layers_are_scaled(display))
         SafeBlt(picture, display.output.bitmap.get(), area, target.script.size, BLIT_OBJECT,
                 target.clip.get());
@@ -196,11 +169,6 @@ vqError vqImageRequest::draw(vqObjectType type, vqObjectId id, const vqTransform
                                 .with_layers = type == vqObjectType::BGPicPart && picture.bitmap,
                                 .transform = &transform,
                                 .order = order});
-
-    const vqLayer& layer = *order.layer;
-    vqPlacedPicture placed = xform_build_image(
-        layer_get_source_bitmap(layer, *layer.base), rect_at(layer.base->part, given.size()),
-        given.origin(), layer.anchor, transform.matrix, transform.smooth);
-    layer_place(order, placed.area, std::move(placed.picture));
+    layer_place_transformed(order, given, transform);
     return VQ_OK;
 }

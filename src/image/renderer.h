@@ -4,7 +4,8 @@
 // With layers on the drawing becomes a layer; otherwise it goes into the current output target.
 #pragma once
 
-#include "scene/layers/layer.h"
+#include "image/draw/request.h"
+#include "image/image_object.h"
 
 struct vqObjectDrawing {
     vqObjectType type = vqObjectType::Brush; // or BrushPart, Anim, BGPicPart
@@ -20,6 +21,17 @@ struct vqObjectDrawing {
     int options_arg = 0;
 
     vqDrawOrder order;
+};
+
+// What a drawing draws, once it is found.
+struct vqDrawSource {
+    std::shared_ptr<vqImageObject> object;
+    vqPicture picture;
+    vqRect part;
+    bool temporary = false; // the picture was made for this drawing, so a layer has to keep it
+    vqSize drawn_size;      // when the object is meant to have another size than its picture
+    int32_t frame_count = 0;
+    int32_t frame_delay = 0;
 };
 
 vqError gfx_draw_object(const vqObjectDrawing& drawing);

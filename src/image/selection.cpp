@@ -5,10 +5,8 @@
 #include "image/brush.h"
 #include "image/commands.h"
 #include "image/output.h"
+#include "image/scene.h"
 #include "runtime/command.h"
-#include "scene/anim/anim.h"
-#include "scene/layers/layer.h"
-#include "scene/repaint.h"
 
 namespace {
 
@@ -26,14 +24,8 @@ vqResult<vqPicture*> picture_to_select(vqObjectId id, vqSelection selection) {
             return ERR_MODIFY_SHOWN_BGPIC;
         return &bgpic.base.picture;
     }
-    case vqObjectType::Anim: {
-        vqAnim& anim = *VQ_TRY(anim_find(id));
-        if (anim.is_on_disk())
-            return ERR_DISK_ANIM;
-        if (!anim.has_frame(selection.frame))
-            return ERR_FRAME_RANGE;
-        return &anim.frames[selection.frame].picture;
-    }
+    case vqObjectType::Anim:
+        return anim_frame_to_select(id, selection.frame);
     default:
         return ERR_WRONG_USAGE;
     }
@@ -46,7 +38,7 @@ vqResult<vqPicture*> picture_to_draw_into(vqObjectId id, vqSelection selection) 
     case vqObjectType::BGPic:
         return &VQ_TRY(bgpic_for_change(id))->base.picture;
     case vqObjectType::Anim:
-        return &VQ_TRY(anim_for_drawing(id))->frames[selection.frame].picture;
+        return anim_frame_to_draw_into(id, selection.frame);
     default:
         return ERR_WRONG_USAGE;
     }
@@ -215,8 +207,7 @@ void display_restore_output(vqDisplay& display, Flush flush) {
     display_pop_select_state(display);
 
     if (shown_was_selected) {
-        for (const auto& layer : display.bgpic->layers)
-            layer->deferred = false;
+        layers_end_deferral(*display.bgpic);
         if (flush == Flush::Yes)
             damage_list_flush(display.damage);
     }

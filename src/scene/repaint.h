@@ -1,4 +1,5 @@
-// The calls from displays and pictures back into the scene.
+// Repainting the scene. The calls of displays and pictures into it are in display/scene.h and
+// image/scene.h.
 //
 // Nothing under a layer or a sprite is patched in place. A rectangle that changed is painted again
 // from the bottom up (background, layers, sprites) into the composite buffer, and shown from there.
@@ -10,6 +11,7 @@
 #include "base/geometry.h"
 #include "display/display.h"
 #include "display/scene.h"
+#include "image/scene.h"
 
 class vqBitmap;
 struct vqBGPic;
@@ -23,20 +25,9 @@ void layers_redraw_clipped(vqDisplay& display, vqRect area);
 // The same or, while a picture is selected in layer mode, when that selection ends.
 void layers_refresh_rect(vqRect area);
 
-// Repaints the rectangles, those that overlap as one, and empties the list.
-void damage_list_flush(vqDamageList& damage);
-
-// The same or, while a picture is selected in layer mode, when that selection ends.
+// Repaints the rectangles, those that overlap as one, at once or, while a picture is selected in
+// layer mode, when that selection ends.
 void layers_refresh_rects(vqDamageList damage);
-
-// Renders every layer of the picture again at the display's scale.
-vqError layers_rescale_all(vqDisplay& display, vqBGPic& bgpic);
-
-// Drops those renderings.
-void layers_unscale_all(vqBGPic& bgpic);
 
 // Frees every layer of the picture with its button. Nothing is repainted or collected.
 void layers_free_all(vqBGPic& bgpic);
-
-// Frees whatever the script freed while a layer still showed it, if that layer has gone.
-void objects_collect_garbage();

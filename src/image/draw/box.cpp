@@ -2,6 +2,7 @@
 // framed. They are painted straight into the output wherever that is possible.
 #include "display/bitmap/transform.h"
 #include "display/blit/primitives.h"
+#include "image/bgpic.h"
 #include "image/draw/direct.h"
 #include "image/draw/drawing.h"
 

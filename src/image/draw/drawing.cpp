@@ -5,6 +5,7 @@
 #include "display/blit/blit.h"
 #include "display/display.h"
 #include "image/renderer.h"
+#include "image/scene.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Lines. A thin one goes straight into the output where it can; the others need a canvas.
 #include "display/blit/primitives.h"
+#include "image/bgpic.h"
 #include "image/draw/coverage.h"
 #include "image/draw/direct.h"
 #include "image/draw/drawing.h"

@@ -5,24 +5,10 @@
 #include "image/draw/direct.h"
 #include "image/draw/form.h"
 #include "image/output.h"
+#include "image/scene.h"
 #include "runtime/command.h"
-#include "scene/layers/layer.h"
 
 namespace {
-
-vqError remove_layers(vqDisplay& display, vqBGPic& target) {
-    for (const auto& layer : target.layers)
-        if (asyncdraw_uses_object(*layer))
-            return ERR_LAYER_IN_USE;
-    if (display.output_kind == vqObjectType::BGPic)
-        for (const auto& layer : target.layers)
-            if (layer->is_painted())
-                layer_redraw_area(*layer);
-    layers_free_all(target);
-    target.layers_changed = true;
-    objects_collect_garbage();
-    return VQ_OK;
-}
 
 void restore_background(vqDisplay& display, vqBGPic& target) {
     target.sprites.clear();
@@ -112,7 +98,7 @@ int cmd_cls(vqState* L) {
     if (kind != vqObjectType::Display && kind != vqObjectType::BGPic)
         fill_output(display.output, rect_of(target.script.size), colour);
     else if (display.layers_on)
-        VQ_TRY(remove_layers(display, target));
+        VQ_TRY(layers_remove_all(display, target));
     else
         restore_background(display, target);
     if (kind == vqObjectType::Display)

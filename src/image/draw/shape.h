@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "image/draw/request.h"
 #include "image/draw/segment.h"
 #include "image/draw/style.h"
-#include "scene/layers/layer.h"
 
 struct vqVertex {
     double x = 0;

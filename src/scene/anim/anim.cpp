@@ -2,6 +2,8 @@
 
 #include "display/bitmap/transform.h"
 #include "image/output.h"
+#include "image/renderer.h"
+#include "image/scene.h"
 #include "scene/anim/loading.h"
 
 namespace {
@@ -74,4 +76,33 @@ int32_t anim_frame_delay(const vqAnim& anim, int32_t index) {
     if (const int32_t delay = anim.frames[index].delay; delay != NO_DELAY)
         return delay;
     return anim.is_on_disk() ? anim_file_frame_delay(*anim.file, index) : 0;
+}
+
+vqResult<vqDrawSource> anim_draw_source(vqObjectId id, int32_t frame, Retired retired) {
+    if (output_is_object(vqObjectType::Anim, id) && current_output.target->selection.frame == frame)
+        display_restore_output(*current_output.display);
+    const vqAnim& anim = *VQ_TRY(anim_find(id, retired));
+    if (!anim.has_frame(frame))
+        return ERR_FRAME_RANGE;
+    const vqPicture picture = VQ_TRY(anim_get_stored_frame(anim, frame));
+    return vqDrawSource{.object = anim_share(anim),
+                        .picture = picture,
+                        .part = rect_of(anim.stored_size()),
+                        .temporary = anim.is_on_disk(),
+                        .drawn_size = anim.size != anim.stored_size() ? anim.size : vqSize{},
+                        .frame_count = anim.frame_count(),
+                        .frame_delay = anim_frame_delay(anim, frame)};
+}
+
+vqResult<vqPicture*> anim_frame_to_select(vqObjectId id, int32_t frame) {
+    vqAnim& anim = *VQ_TRY(anim_find(id));
+    if (anim.is_on_disk())
+        return ERR_DISK_ANIM;
+    if (!anim.has_frame(frame))
+        return ERR_FRAME_RANGE;
+    return &anim.frames[frame].picture;
+}
+
+vqResult<vqPicture*> anim_frame_to_draw_into(vqObjectId id, int32_t frame) {
+    return &VQ_TRY(anim_for_drawing(id))->frames[frame].picture;
 }

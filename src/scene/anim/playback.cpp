@@ -11,6 +11,7 @@
 #include "scene/anim/commands.h"
 #include "scene/anim/frame_time.h"
 #include "scene/anim/loading.h"
+#include "scene/layers/layer.h"
 #include "scene/save_under.h"
 
 namespace {

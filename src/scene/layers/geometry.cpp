@@ -187,3 +187,11 @@ vqPicture layer_get_shown_images(const vqLayer& layer, const vqDrawRequest& requ
 }
 
 vqRect layer_display_area(const vqLayer& layer) { return layer.display->screen; }
+
+void layer_place_transformed(const vqDrawOrder& order, vqRect given, const vqTransform& transform) {
+    const vqLayer& layer = *order.layer;
+    vqPlacedPicture placed = xform_build_image(
+        layer_get_source_bitmap(layer, *layer.base), rect_at(layer.base->part, given.size()),
+        given.origin(), layer.anchor, transform.matrix, transform.smooth);
+    layer_place(order, placed.area, std::move(placed.picture));
+}

@@ -5,10 +5,6 @@
 // `transformed` through the layer's transform, and `display` through the display's layer scaling as
 // well. A slot that would be no different shares the request before it.
 //
-// Each kind of drawing (image, shape, text) derives its own request, which can draw itself again. A
-// kind has one drawing routine for the script's command and for the layer system; a vqDrawOrder
-// tells it which of the two is asking.
-//
 // A layer keeps its address for life, even when it is rebuilt as another kind. What outlives a
 // command (a button, an asynchronous draw) holds it by std::weak_ptr or std::shared_ptr.
 #pragma once
@@ -19,6 +15,7 @@
 
 #include "display/clip_region.h"
 #include "image/bgpic.h"
+#include "image/draw/request.h"
 #include "image/transform.h"
 #include "scene/repaint.h"
 
@@ -26,72 +23,6 @@ constexpr vqPoint layer_position_or(vqPoint wanted, vqPoint current) {
     return {wanted.x == USELAYERPOSITION ? current.x : wanted.x,
             wanted.y == USELAYERPOSITION ? current.y : wanted.y};
 }
-
-constexpr int32_t LAYER_ON_TOP = -1;
-
-enum class vqDrawPurpose {
-    Draw,     // a new drawing: into the output or, with layers on, through layer_create
-    Replace,  // `layer` anew, with its transform worked out for the new size: through layer_create
-    Rerender, // `layer` through the given transform: ends in layer_place
-};
-
-struct vqDrawOrder {
-    vqDrawPurpose purpose = vqDrawPurpose::Draw;
-    vqLayer* layer = nullptr;
-
-    const vqLayerOptions* options = nullptr;
-    int32_t position = LAYER_ON_TOP; // of a new layer, from 1
-    bool hidden = false;
-    bool quiet = false;       // the caller sees to the repaint
-    bool for_display = false; // Rerender: it is the display request that is being made
-
-    // Whether it is for the drawing routine to show a layer that it has made.
-    bool shows_layer() const {
-        return purpose == vqDrawPurpose::Draw && !hidden && !quiet &&
-               !(options && options->special);
-    }
-};
-
-// How far shadow, edge and outline reach beyond a drawing's nominal rectangle.
-struct vqMargins {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
-
-struct vqDrawRequest {
-    virtual ~vqDrawRequest() = default;
-
-    // A copy of the whole derived request, which shares the pictures.
-    virtual std::shared_ptr<vqDrawRequest> clone() const = 0;
-
-    // Calls the kind's drawing routine with this request's parameters. For Rerender the request is
-    // a fresh copy of the base request, without pictures, and is the layer's display request.
-    virtual vqError draw(vqObjectType type, vqObjectId id, const vqTransform& transform,
-                         const vqDrawOrder& order) = 0;
-
-    // Which pixels of the shown picture land where, within `bounds` and the clip region.
-    vqBlitArea visible_part(vqRect bounds) const {
-        // A transition's images hold the layer's part alone.
-        return vqBlitArea{effect.bitmap ? vqPoint{} : part, screen.origin(), screen.size()}
-            .clipped_to_target(clip ? rect_intersect(bounds, clip->rect) : bounds);
-    }
-
-    vqPicture picture; // empty when the layer shows its object's
-    vqPicture effect;  // what a transition shows in its place
-    vqClipRegionPtr clip;
-
-    vqRect given;     // the script's position, resolved, and the size before any transform
-    vqRect screen;    // what the layer covers
-    vqPoint anchored; // the given position less the anchor's offset
-    vqMargins margins;
-
-    vqPoint part;      // where in the picture the layer's top-left corner lies
-    int32_t frame = 0; // of the object, from 0
-};
-
-using vqDrawRequestPtr = std::shared_ptr<vqDrawRequest>;
 
 struct vqLayer : std::enable_shared_from_this<vqLayer> {
     vqObjectType type = vqObjectType::None;
@@ -135,12 +66,6 @@ int32_t layers_find_by_name(std::string_view name);                      // 0 fo
 // Whether no painted layer above it overlaps it.
 bool layer_is_unobscured(const vqBGPic& bgpic, const vqLayer& layer);
 
-// Makes a layer of a request whose `picture`, `given`, `screen` and own fields are filled in. The
-// anchor's offset is taken off here, and a transform that does anything is rendered here.
-vqResult<vqLayer*> layer_create(vqObjectType type, std::shared_ptr<vqImageObject> object,
-                                vqDrawRequestPtr request, const vqTransform& transform,
-                                const vqDrawOrder& order);
-
 // Returns the area that it covered, for the caller to repaint.
 vqRect layer_remove(vqLayer& layer);
 
@@ -154,10 +79,6 @@ vqResult<vqRect> layer_remove_by_id(vqObjectType type, vqObjectId id, int32_t le
 vqError layer_set_name(vqLayer& layer, std::string_view name);
 
 // Geometry and rendering (geometry.cpp). Nothing here repaints.
-
-// The end of a Rerender: gives the request its picture and place. `area` is as for layer_create.
-void layer_place(const vqDrawOrder& order, vqRect area, vqPicture picture,
-                 const vqMargins* margins = nullptr);
 
 // Moves the layer's given position; a coordinate may be USELAYERPOSITION. Returns the area that
 // holds its old place and its new one.
@@ -173,9 +94,6 @@ vqError layer_rebuild(vqLayer& layer, vqObjectType type, vqObjectId id, vqDrawRe
 // Renders the display request alone.
 vqError layer_rescale(vqLayer& layer);
 
-// Whether layers of the shown picture need display requests of their own just now.
-bool layers_are_scaled(const vqDisplay& display);
-
 // What the request shows, a transition's images aside: its own picture or else the object's.
 vqPicture layer_get_source_bitmap(const vqLayer& layer, const vqDrawRequest& request);
 
@@ -189,9 +107,6 @@ void layer_redraw_area(const vqLayer& layer);
 
 // The guard of every layer command: layers are on, and no bitmap or plane is selected.
 vqError layers_check_command();
-
-// A position, unchecked, from a number or a name. Raises.
-int32_t layers_check_layer_arg(vqState* L, int index);
 
 vqResult<vqLayer*> layer_at(int32_t position);
 

@@ -227,3 +227,22 @@ void objects_recreate_all() {
 }
 
 size_t layers_count(const vqBGPic& bgpic) { return bgpic.layers.size(); }
+
+vqError layers_remove_all(vqDisplay& display, vqBGPic& target) {
+    for (const auto& layer : target.layers)
+        if (asyncdraw_uses_object(*layer))
+            return ERR_LAYER_IN_USE;
+    if (display.output_kind == vqObjectType::BGPic)
+        for (const auto& layer : target.layers)
+            if (layer->is_painted())
+                layer_redraw_area(*layer);
+    layers_free_all(target);
+    target.layers_changed = true;
+    objects_collect_garbage();
+    return VQ_OK;
+}
+
+void layers_end_deferral(vqBGPic& bgpic) {
+    for (const auto& layer : bgpic.layers)
+        layer->deferred = false;
+}
