@@ -6,6 +6,7 @@
 #pragma once
 
 #include "display/bitmap/picture.h"
+#include "image/scene.h"
 #include "runtime/attributes.h"
 #include "runtime/object_list.h"
 
@@ -15,12 +16,6 @@ struct vqImageObject : vqObject {
     // What a layer or a sprite instance shows of it. Frames count from 0.
     virtual vqPicture image(int32_t frame) const = 0;
 };
-
-// Whether any layer of any background picture shows the object.
-bool layer_refs_object(const vqImageObject& object);
-
-// Makes every layer that shows `object` show `copy` instead.
-void layers_repoint(const vqImageObject& object, const std::shared_ptr<vqImageObject>& copy);
 
 // Copy on modify. `clone(object, id)` adds a deep copy to the list and returns it.
 template <typename T, typename Clone>

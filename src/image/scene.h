@@ -43,6 +43,12 @@ bool layers_are_scaled(const vqDisplay& display);
 // A position, unchecked, from a number or a name. Raises.
 int32_t layers_check_layer_arg(vqState* L, int index);
 
+// Whether any layer of any background picture shows the object.
+bool layer_refs_object(const vqImageObject& object);
+
+// Makes every layer that shows `object` show `copy` instead.
+void layers_repoint(const vqImageObject& object, const std::shared_ptr<vqImageObject>& copy);
+
 // Removes every layer of the picture, and repaints their areas while it is selected in layer mode.
 // Refuses while an asynchronous draw uses one.
 vqError layers_remove_all(vqDisplay& display, vqBGPic& target);
