@@ -2,12 +2,13 @@
 // window's.
 #pragma once
 
+#include <SDL.h>
+
 #include <optional>
 #include <vector>
 
 #include "host/window/window.h"
 
-struct SDL_Window;
 struct _XDisplay;
 
 class vqX11Connection {
