@@ -38,6 +38,10 @@ struct vqFileHandle::Stream {
     bool write_failed = false;
     bool read_failed = false;
 
+    // Of a whole file: what to remove if it stays unfinished, and what it then replaces.
+    std::string unfinished;
+    std::string replaced;
+
     int64_t buffer_end() const { return buffer_position + std::ssize(buffer); }
 
     vqByteView read_ahead() const {
@@ -93,6 +97,10 @@ using Stream = vqFileHandle::Stream;
 void vqFileHandle::Closer::operator()(Stream* stream) const {
     const std::unique_ptr<Stream> owned(stream);
     owned->empty_buffer();
+    if (!owned->unfinished.empty()) {
+        owned->file.close();
+        host_remove(owned->unfinished);
+    }
 }
 
 namespace {
@@ -134,6 +142,46 @@ std::optional<int32_t> take_number(std::string_view& text, char separator) {
         return std::nullopt;
     text.remove_prefix(1);
     return number;
+}
+
+// A spare file beside the one that it is to replace, with that file's sharing, comment and flags.
+std::optional<vqFileHandle> open_spare(std::string_view name, const std::string& replaced) {
+    constexpr int TRIES = 100;
+    const std::string directory = host_parent_path(replaced);
+    for (int number = 0; number < TRIES; ++number) {
+        std::string spare = host_join_path(directory, text_format(".spare%d.part", number));
+        if (!host_is_missing(spare) || host_file_kind(spare, vqLinks::Keep))
+            continue;
+        std::optional<vqHostFile> file = vqHostFile::open(spare, vqFileMode::Create);
+        if (!file)
+            return std::nullopt;
+        vqFileHandle handle = new_handle(Stream::Kind::File, name, vqFileMode::Create);
+        handle.stream->file = std::move(*file);
+        host_share_like(spare, replaced);
+        if (const std::optional<vqFileInfo> old = host_file_info(replaced)) {
+            host_set_comment(spare, old->comment);
+            host_set_attributes(spare, old->attributes);
+        }
+        handle.stream->unfinished = std::move(spare);
+        handle.stream->replaced = replaced;
+        return handle;
+    }
+    return std::nullopt;
+}
+
+vqResult<vqFileHandle> create_whole(std::string_view name, const std::string& path,
+                                    vqUnfinished unfinished) {
+    if (host_file_kind(path) == vqFileKind::File) {
+        const std::optional<std::string> replaced = host_real_path(path);
+        if (!replaced || !host_may_create(*replaced))
+            return open_failure(name, vqFileMode::Create);
+        if (std::optional<vqFileHandle> spare = open_spare(name, *replaced))
+            return std::move(*spare);
+    }
+    vqFileHandle handle = VQ_TRY(open_range(name, {path}, vqFileMode::Create));
+    if (unfinished == vqUnfinished::Remove && host_file_kind(path) == vqFileKind::File)
+        handle.stream->unfinished = path;
+    return handle;
 }
 
 template <std::unsigned_integral T>
@@ -188,6 +236,19 @@ vqResult<vqFileHandle> file_open_host_path(const std::string& path, vqFileMode m
     return open_range(host_name_of(path), {path}, mode);
 }
 
+vqResult<vqFileHandle> file_create_whole(std::string_view name, vqUnfinished unfinished) {
+    name = text_until_nul(name);
+    const std::optional<vqHostRange> range = file_host_range(name);
+    if (name == CLIPBOARD_NAME || !range || range->length)
+        return file_open(name, vqFileMode::Create);
+    return create_whole(name, range->path, unfinished);
+}
+
+vqResult<vqFileHandle> file_create_whole_host_path(const std::string& path,
+                                                   vqUnfinished unfinished) {
+    return create_whole(host_name_of(path), path, unfinished);
+}
+
 vqError file_close(vqFileHandle& file, vqError failure) {
     const auto stream = std::move(file.stream);
     if (!stream)
@@ -196,7 +257,13 @@ vqError file_close(vqFileHandle& file, vqError failure) {
     const bool closed = stream->kind == Stream::Kind::Clipboard
                             ? !stream->write_failed && clipboard_writer(stream->buffer)
                             : stream->file.close();
-    return closed && !stream->write_failed ? VQ_OK : error_with_text(failure, stream->name);
+    bool complete = closed && !stream->write_failed;
+    if (complete && !stream->replaced.empty())
+        complete = host_replace(stream->unfinished, stream->replaced);
+    if (!complete && !stream->unfinished.empty())
+        host_remove(stream->unfinished);
+    stream->unfinished.clear();
+    return complete ? VQ_OK : error_with_text(failure, stream->name);
 }
 
 size_t file_read(vqFileHandle& file, std::span<uint8_t> buffer) {
@@ -320,7 +387,7 @@ vqResult<vqBytes> file_read_all(std::string_view name) {
 }
 
 vqError file_write_all(std::string_view name, vqByteView bytes) {
-    vqFileHandle file = VQ_TRY(file_open(name, vqFileMode::Create));
+    vqFileHandle file = VQ_TRY(file_create_whole(name));
     dos_write(file, bytes);
     return file_close(file, ERR_WRITE_FILE);
 }

@@ -73,7 +73,7 @@ vqResult<int64_t> pack_compress_file(uint32_t magic, std::string_view source,
                                      std::string_view destination) {
     Transfer transfer;
     transfer.source = VQ_TRY(file_open(source));
-    transfer.destination = VQ_TRY(file_open(destination, vqFileMode::Create));
+    transfer.destination = VQ_TRY(file_create_whole(destination));
     file_write_be32(transfer.destination, magic);
     file_write_be32(transfer.destination, 0);
 
