@@ -36,6 +36,7 @@ struct vqFileHandle::Stream {
 
     bool writable = false;
     bool write_failed = false;
+    bool failure_told = false; // by a write or a flush
     bool read_failed = false;
 
     // Of a whole file: what to remove if it stays unfinished, and what it then replaces.
@@ -78,6 +79,7 @@ struct vqFileHandle::Stream {
 
     size_t count_written(size_t count, size_t wanted) {
         write_failed |= count != wanted;
+        failure_told |= count != wanted;
         position += count;
         length = std::max(length, position);
         return count;
@@ -304,7 +306,7 @@ size_t file_write(vqFileHandle& file, vqByteView bytes) {
         stream.buffer.size() + bytes.size() > BUFFER_SIZE) {
         stream.empty_buffer();
         if (stream.write_failed)
-            return 0;
+            return stream.count_written(0, bytes.size());
     }
     stream.buffer.insert(stream.buffer.end(), bytes.begin(), bytes.end());
     stream.buffer_is_unwritten = true;
@@ -315,7 +317,11 @@ size_t dos_write(vqFileHandle& file, vqByteView bytes) {
     Stream& stream = *file.stream;
     if (stream.kind == Stream::Kind::Clipboard)
         return stream.write_to_clipboard(bytes);
+    // Bytes before these that get lost on the way out are this write's failure too.
+    const bool failed_before = stream.write_failed;
     stream.empty_buffer();
+    if (stream.write_failed && !failed_before)
+        return stream.count_written(0, bytes.size());
     return stream.count_written(stream.file.write_at(stream.position, bytes), bytes.size());
 }
 
@@ -330,10 +336,12 @@ void file_putc(vqFileHandle& file, uint8_t byte) { file_write(file, {&byte, 1});
 
 bool file_flush(vqFileHandle& file) {
     file.stream->empty_buffer();
+    file.stream->failure_told |= file.stream->write_failed;
     return !file.stream->write_failed;
 }
 
 bool file_write_failed(const vqFileHandle& file) { return file.stream->write_failed; }
+bool file_failure_told(const vqFileHandle& file) { return file.stream->failure_told; }
 bool file_read_failed(const vqFileHandle& file) { return file.stream->read_failed; }
 
 int64_t file_seek(vqFileHandle& file, int64_t offset, vqSeek from) {

@@ -74,6 +74,10 @@ void file_putc(vqFileHandle& file, uint8_t byte);
 bool file_flush(vqFileHandle& file);
 bool file_write_failed(const vqFileHandle& file);
 
+// Whether a write or a flush has reported a failed write already. A read that forces out what was
+// buffered has no such error of its own, so until the next flush or the close nobody may know.
+bool file_failure_told(const vqFileHandle& file);
+
 // Tells a read that was cut short by an error from one that met the end. Stays true.
 bool file_read_failed(const vqFileHandle& file);
 
