@@ -152,7 +152,7 @@ private:
     static constexpr size_t UNKNOWN = SIZE_MAX;
 
     struct Seen {
-        uint32_t pass = 0;
+        uint64_t pass = 0;
         Bits entered, left;
     };
 
@@ -168,7 +168,7 @@ private:
         std::erase_if(positions, [&](size_t position) { return test_and_set(seen, position); });
     }
 
-    Seen& seen_in(size_t node, uint32_t pass) {
+    Seen& seen_in(size_t node, uint64_t pass) {
         Seen& seen = seen_[node];
         if (seen.pass != pass) {
             seen.pass = pass;
@@ -212,7 +212,7 @@ private:
     }
 
     // A repeated character, from each start for as far as the name has such characters.
-    Positions run(size_t character, const Positions& from, uint32_t pass) {
+    Positions run(size_t character, const Positions& from, uint64_t pass) {
         const std::bitset<256>& characters = nodes_[character].characters;
         Bits& entered = seen_in(character, pass).entered;
         Positions result;
@@ -227,7 +227,7 @@ private:
 
     // Where a match of the node can end when it starts at one of `from`, leaving out what the
     // node has already taken or given in this pass.
-    Positions advance(size_t index, Positions from, uint32_t pass) {
+    Positions advance(size_t index, Positions from, uint64_t pass) {
         drop_seen(from, seen_in(index, pass).entered);
         if (from.empty())
             return from;
@@ -273,7 +273,7 @@ private:
     const std::vector<Node>& nodes_;
     std::string_view name_;
     size_t words_;
-    uint32_t passes_ = 0;
+    uint64_t passes_ = 0;
     std::vector<Seen> seen_;                // by node
     std::vector<std::vector<size_t>> rows_; // by negation and start
     Bits pool_;
