@@ -162,8 +162,13 @@ TEST(Pattern, AgreesWithTheRule) {
     }
 }
 
-// Each of these took seconds before matching was bounded.
+// Each of these took one to two seconds before matching was bounded, and takes a tenth now.
 TEST(Pattern, HostilePatternsTakeLittleTime) {
+#ifdef __SANITIZE_ADDRESS__
+    constexpr auto LIMIT = std::chrono::seconds(5);
+#else
+    constexpr auto LIMIT = std::chrono::milliseconds(500);
+#endif
     const auto repeated = [](std::string_view text, int count) {
         std::string result;
         for (int i = 0; i < count; ++i)
@@ -185,7 +190,6 @@ TEST(Pattern, HostilePatternsTakeLittleTime) {
     for (const auto& [pattern, name, matches] : cases) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(vqPattern(pattern).matches(name), matches) << pattern.substr(0, 20);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3))
-            << pattern.substr(0, 20);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, LIMIT) << pattern.substr(0, 20);
     }
 }
