@@ -1,6 +1,6 @@
 // Wildcard patterns: a pattern, a NUL and a name to match, of at most a file name's 255 bytes.
-// Matching costs the pattern's length times the square of the name's, so a kilobyte of
-// negations takes seconds on a name of a kilobyte.
+// Matching costs the pattern's length times the square of the name's, and a negation up to the
+// cube of the name's over 64.
 #include "host/pattern.h"
 
 namespace {

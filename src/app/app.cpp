@@ -5,6 +5,7 @@
 #include "app/options.h"
 #include "display/library.h"
 #include "host/rexx/interpreter.h"
+#include "host/signals.h"
 #include "host/system.h"
 #include "host/window/screen.h"
 #include "libs/dos/dos_library.h"
@@ -122,6 +123,8 @@ int app_shutdown(vqState* L, vqError error) {
 }
 
 } // namespace
+
+void app_catch_signals(int, char**, char**) { host_install_signal_handlers(); }
 
 int app_main(int argc, char** argv, void (*open_more)(vqState* L)) {
     if (host_is_rexx_process())

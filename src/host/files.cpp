@@ -238,6 +238,15 @@ bool host_replace(const std::string& from, const std::string& to) {
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool host_may_create(const std::string& path) {
+    const vqDescriptor descriptor(
+        ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat status;
+    return descriptor && fstat(descriptor.get(), &status) == 0 &&
+           (S_ISCHR(status.st_mode) ||
+            (S_ISREG(status.st_mode) && !readers.contains(identity_of(status))));
+}
+
 bool host_rewrite_file(const std::string& path, vqByteView bytes) {
     if (host_file_kind(path) != vqFileKind::File)
         return false;

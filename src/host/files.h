@@ -83,6 +83,10 @@ bool host_rename(const std::string& from, const std::string& to);
 // Puts a file in the place of what has the new path, in one step.
 bool host_replace(const std::string& from, const std::string& to);
 
+// Whether a file could be opened with vqFileMode::Create now: an ordinary file or a device that
+// may be written, and that no vqHostFile reads.
+bool host_may_create(const std::string& path);
+
 // Gives an existing file new contents. When there is no room for them, it keeps the old ones.
 bool host_rewrite_file(const std::string& path, vqByteView bytes);
 

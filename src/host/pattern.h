@@ -1,7 +1,8 @@
 // Wildcard patterns for file names (see docs/paths.md).
 //
 // A pattern matches a whole name without regard to case. Matching works on sets of positions and
-// remembers what it has worked out, so no pattern takes exponential time.
+// remembers what it has worked out: a name of n characters costs each node of the pattern at most
+// n * n steps, and each negation n * n * n / 64 more.
 #pragma once
 
 #include <bitset>

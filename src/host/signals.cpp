@@ -39,6 +39,13 @@ void host_install_signal_handlers() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void host_restore_default_signals() {
+    for (const int signal : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXFSZ})
+        std::signal(signal, SIG_DFL);
+    if (break_requested)
+        std::raise(SIGINT);
+}
+
 void host_wake_when_children_end() { handle(SIGCHLD); }
 
 bool host_break_requested() { return break_requested; }

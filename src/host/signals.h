@@ -4,6 +4,9 @@
 // Also turns a broken pipe and an exceeded file size limit into failed writes.
 void host_install_signal_handlers();
 
+// Gives those signals their default actions again, and takes a break that came meanwhile.
+void host_restore_default_signals();
+
 void host_wake_when_children_end();
 
 // SIGINT or SIGTERM has arrived, or host_request_break was called. Stays true.

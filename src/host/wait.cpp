@@ -1,6 +1,7 @@
 #include "host/wait.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <map>
 #include <poll.h>
@@ -16,8 +17,11 @@ using namespace std::chrono_literals;
 
 constexpr vqDuration PUMP_PERIOD = 4ms;
 
-// Made before main, so that a signal handler or a thread always finds it.
-const int wake_descriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+// Made before main, so that a signal handler or a thread always finds it. A signal that comes
+// sooner, while the process sets itself up, finds -1 and has nothing to wake.
+constinit std::atomic<int> wake_descriptor = -1;
+[[maybe_unused]] const bool wake_descriptor_made =
+    (wake_descriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) >= 0;
 
 struct Watched {
     int descriptor;
@@ -110,7 +114,10 @@ void host_wait(vqDeadline deadline) {
     host_reap_children();
 }
 
-void host_wake() { eventfd_write(wake_descriptor, 1); }
+void host_wake() {
+    if (const int descriptor = wake_descriptor; descriptor >= 0)
+        eventfd_write(descriptor, 1);
+}
 
 void host_set_before_sleep(std::function<bool()> hook) { state().before_sleep = std::move(hook); }
 

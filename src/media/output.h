@@ -9,8 +9,10 @@ struct vqMediaOutput {
     vqFileHandle file;
     std::string name;
 
-    static vqResult<vqMediaOutput> create(std::string_view name) {
-        vqFileHandle file = VQ_TRY(file_open(name, vqFileMode::Create));
+    static vqResult<vqMediaOutput> create(std::string_view name, vqWriting writing) {
+        vqFileHandle file =
+            VQ_TRY(writing == vqWriting::Whole ? file_create_whole(name)
+                                               : file_open(name, vqFileMode::Create));
         return vqMediaOutput{std::move(file), std::string(name)};
     }
 

@@ -36,7 +36,12 @@ struct vqFileHandle::Stream {
 
     bool writable = false;
     bool write_failed = false;
+    bool failure_told = false; // by a write or a flush
     bool read_failed = false;
+
+    // Of a whole file: what to remove if it stays unfinished, and what it then replaces.
+    std::string unfinished;
+    std::string replaced;
 
     int64_t buffer_end() const { return buffer_position + std::ssize(buffer); }
 
@@ -74,6 +79,7 @@ struct vqFileHandle::Stream {
 
     size_t count_written(size_t count, size_t wanted) {
         write_failed |= count != wanted;
+        failure_told |= count != wanted;
         position += count;
         length = std::max(length, position);
         return count;
@@ -93,6 +99,10 @@ using Stream = vqFileHandle::Stream;
 void vqFileHandle::Closer::operator()(Stream* stream) const {
     const std::unique_ptr<Stream> owned(stream);
     owned->empty_buffer();
+    if (!owned->unfinished.empty()) {
+        owned->file.close();
+        host_remove(owned->unfinished);
+    }
 }
 
 namespace {
@@ -134,6 +144,46 @@ std::optional<int32_t> take_number(std::string_view& text, char separator) {
         return std::nullopt;
     text.remove_prefix(1);
     return number;
+}
+
+// A spare file beside the one that it is to replace, with that file's sharing, comment and flags.
+std::optional<vqFileHandle> open_spare(std::string_view name, const std::string& replaced) {
+    constexpr int TRIES = 100;
+    const std::string directory = host_parent_path(replaced);
+    for (int number = 0; number < TRIES; ++number) {
+        std::string spare = host_join_path(directory, text_format(".spare%d.part", number));
+        if (!host_is_missing(spare) || host_file_kind(spare, vqLinks::Keep))
+            continue;
+        std::optional<vqHostFile> file = vqHostFile::open(spare, vqFileMode::Create);
+        if (!file)
+            return std::nullopt;
+        vqFileHandle handle = new_handle(Stream::Kind::File, name, vqFileMode::Create);
+        handle.stream->file = std::move(*file);
+        host_share_like(spare, replaced);
+        if (const std::optional<vqFileInfo> old = host_file_info(replaced)) {
+            host_set_comment(spare, old->comment);
+            host_set_attributes(spare, old->attributes);
+        }
+        handle.stream->unfinished = std::move(spare);
+        handle.stream->replaced = replaced;
+        return handle;
+    }
+    return std::nullopt;
+}
+
+vqResult<vqFileHandle> create_whole(std::string_view name, const std::string& path,
+                                    vqUnfinished unfinished) {
+    if (host_file_kind(path) == vqFileKind::File) {
+        const std::optional<std::string> replaced = host_real_path(path);
+        if (!replaced || !host_may_create(*replaced))
+            return open_failure(name, vqFileMode::Create);
+        if (std::optional<vqFileHandle> spare = open_spare(name, *replaced))
+            return std::move(*spare);
+    }
+    vqFileHandle handle = VQ_TRY(open_range(name, {path}, vqFileMode::Create));
+    if (unfinished == vqUnfinished::Remove && host_file_kind(path) == vqFileKind::File)
+        handle.stream->unfinished = path;
+    return handle;
 }
 
 template <std::unsigned_integral T>
@@ -188,6 +238,19 @@ vqResult<vqFileHandle> file_open_host_path(const std::string& path, vqFileMode m
     return open_range(host_name_of(path), {path}, mode);
 }
 
+vqResult<vqFileHandle> file_create_whole(std::string_view name, vqUnfinished unfinished) {
+    name = text_until_nul(name);
+    const std::optional<vqHostRange> range = file_host_range(name);
+    if (name == CLIPBOARD_NAME || !range || range->length)
+        return file_open(name, vqFileMode::Create);
+    return create_whole(name, range->path, unfinished);
+}
+
+vqResult<vqFileHandle> file_create_whole_host_path(const std::string& path,
+                                                   vqUnfinished unfinished) {
+    return create_whole(host_name_of(path), path, unfinished);
+}
+
 vqError file_close(vqFileHandle& file, vqError failure) {
     const auto stream = std::move(file.stream);
     if (!stream)
@@ -196,7 +259,13 @@ vqError file_close(vqFileHandle& file, vqError failure) {
     const bool closed = stream->kind == Stream::Kind::Clipboard
                             ? !stream->write_failed && clipboard_writer(stream->buffer)
                             : stream->file.close();
-    return closed && !stream->write_failed ? VQ_OK : error_with_text(failure, stream->name);
+    bool complete = closed && !stream->write_failed;
+    if (complete && !stream->replaced.empty())
+        complete = host_replace(stream->unfinished, stream->replaced);
+    if (!complete && !stream->unfinished.empty())
+        host_remove(stream->unfinished);
+    stream->unfinished.clear();
+    return complete ? VQ_OK : error_with_text(failure, stream->name);
 }
 
 size_t file_read(vqFileHandle& file, std::span<uint8_t> buffer) {
@@ -237,7 +306,7 @@ size_t file_write(vqFileHandle& file, vqByteView bytes) {
         stream.buffer.size() + bytes.size() > BUFFER_SIZE) {
         stream.empty_buffer();
         if (stream.write_failed)
-            return 0;
+            return stream.count_written(0, bytes.size());
     }
     stream.buffer.insert(stream.buffer.end(), bytes.begin(), bytes.end());
     stream.buffer_is_unwritten = true;
@@ -248,7 +317,11 @@ size_t dos_write(vqFileHandle& file, vqByteView bytes) {
     Stream& stream = *file.stream;
     if (stream.kind == Stream::Kind::Clipboard)
         return stream.write_to_clipboard(bytes);
+    // Bytes before these that get lost on the way out are this write's failure too.
+    const bool failed_before = stream.write_failed;
     stream.empty_buffer();
+    if (stream.write_failed && !failed_before)
+        return stream.count_written(0, bytes.size());
     return stream.count_written(stream.file.write_at(stream.position, bytes), bytes.size());
 }
 
@@ -263,10 +336,12 @@ void file_putc(vqFileHandle& file, uint8_t byte) { file_write(file, {&byte, 1});
 
 bool file_flush(vqFileHandle& file) {
     file.stream->empty_buffer();
+    file.stream->failure_told |= file.stream->write_failed;
     return !file.stream->write_failed;
 }
 
 bool file_write_failed(const vqFileHandle& file) { return file.stream->write_failed; }
+bool file_failure_told(const vqFileHandle& file) { return file.stream->failure_told; }
 bool file_read_failed(const vqFileHandle& file) { return file.stream->read_failed; }
 
 int64_t file_seek(vqFileHandle& file, int64_t offset, vqSeek from) {
@@ -320,7 +395,7 @@ vqResult<vqBytes> file_read_all(std::string_view name) {
 }
 
 vqError file_write_all(std::string_view name, vqByteView bytes) {
-    vqFileHandle file = VQ_TRY(file_open(name, vqFileMode::Create));
+    vqFileHandle file = VQ_TRY(file_create_whole(name));
     dos_write(file, bytes);
     return file_close(file, ERR_WRITE_FILE);
 }

@@ -38,6 +38,25 @@ struct vqFileHandle {
 vqResult<vqFileHandle> file_open(std::string_view name, vqFileMode mode = vqFileMode::Read);
 vqResult<vqFileHandle> file_open_host_path(const std::string& path, vqFileMode mode);
 
+// How a file that is being written comes to stand under its name.
+enum class vqWriting {
+    AsItGoes, // byte by byte
+    Whole,    // through file_create_whole
+};
+
+// What becomes of a new file that file_close finds incomplete, or whose handle is dropped unclosed.
+enum class vqUnfinished { Keep, Remove };
+
+// A file that is written whole, as vqFileMode::Create opens it. An ordinary file of that name is
+// replaced only by a complete one, so that a full disk or an abort leaves it as it was: the bytes
+// go to a spare file beside it, which file_close puts in its place, with the old file's sharing,
+// comment and flags, or else removes. A link keeps leading to it. New files, devices, the clipboard
+// and files in a directory that takes no spare are written directly.
+vqResult<vqFileHandle> file_create_whole(std::string_view name,
+                                         vqUnfinished unfinished = vqUnfinished::Keep);
+vqResult<vqFileHandle> file_create_whole_host_path(const std::string& path,
+                                                   vqUnfinished unfinished);
+
 // When anything that was written got lost, returns `failure` with the file's name as its text.
 vqError file_close(vqFileHandle& file, vqError failure = ERR_SHORT_WRITE);
 
@@ -54,6 +73,10 @@ void file_putc(vqFileHandle& file, uint8_t byte);
 // False when this or any earlier write failed.
 bool file_flush(vqFileHandle& file);
 bool file_write_failed(const vqFileHandle& file);
+
+// Whether a write or a flush has reported a failed write already. A read that forces out what was
+// buffered has no such error of its own, so until the next flush or the close nobody may know.
+bool file_failure_told(const vqFileHandle& file);
 
 // Tells a read that was cut short by an error from one that met the end. Stays true.
 bool file_read_failed(const vqFileHandle& file);

@@ -73,7 +73,7 @@ vqResult<int64_t> pack_compress_file(uint32_t magic, std::string_view source,
                                      std::string_view destination) {
     Transfer transfer;
     transfer.source = VQ_TRY(file_open(source));
-    transfer.destination = VQ_TRY(file_open(destination, vqFileMode::Create));
+    transfer.destination = VQ_TRY(file_create_whole(destination));
     file_write_be32(transfer.destination, magic);
     file_write_be32(transfer.destination, 0);
 
@@ -95,7 +95,7 @@ vqResult<int64_t> pack_decompress_stream(uint32_t magic, std::string_view source
     if (file_read_be32(transfer.source) != magic)
         return ERR_UNKNOWN_COMPRESSION;
     file_seek(transfer.source, RESERVED_BYTES, vqSeek::Current);
-    transfer.destination = VQ_TRY(file_open(destination, vqFileMode::Create));
+    transfer.destination = VQ_TRY(file_create_whole(destination));
 
     if (const int result = inflateInit(&transfer.zlib); result != Z_OK)
         return pack_zlib_error(result);

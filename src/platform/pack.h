@@ -1,6 +1,6 @@
 // Packed files: a magic of four bytes, four reserved bytes, and one zlib stream. Both directions
-// work in constant memory, return the size of what they wrote, and leave a partial file behind
-// when they fail.
+// work in constant memory, return the size of what they wrote, and leave a partial new file behind
+// when they fail; a file that was there before stays as it was.
 #pragma once
 
 #include <string_view>

@@ -55,6 +55,18 @@ def test_break_leaves_nothing_behind():
             assert player.process.wait(30) == 0, f"after {delay} s: status {player.process.returncode}"
             assert not left_behind(desktop), f"after {delay} s"
 
+        # Right after exec, while the loader maps the libraries, no code of the player can run yet
+        # and the default action ends it. From its first instruction on it catches the signal.
+        for delay in (0, 0.001, 0.002, 0.003, 0.004, 0.006, 0.008, 0.01, 0.012, 0.015):
+            player = desktop.play(HOLDER + "Repeat WaitEvent() Forever", build_options=["--packed"])
+            time.sleep(delay)
+            caught = catches_break(player)
+            player.signal(signal.SIGINT)
+            status = player.process.wait(30)
+            assert status == 0 or not caught and status == -signal.SIGINT, \
+                f"after {delay} s: status {status}"
+            assert not left_behind(desktop), f"after {delay} s"
+
         # While the script runs, waits, draws a transition or asks the user.
         for moment in ("Repeat Forever", "Repeat WaitEvent() Forever", "Wait(100, #SECONDS)",
                        "CreateBGPic(2, 640, 480) Repeat DisplayTransitionFX(2, #CROSSFADE, 1) Forever",

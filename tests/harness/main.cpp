@@ -16,6 +16,8 @@ vqTestCommands::vqTestCommands(std::initializer_list<vqLibReg> commands) {
     test_commands().insert(test_commands().end(), commands);
 }
 
+[[gnu::used, gnu::section(".preinit_array")]] static auto* catch_signals = app_catch_signals;
+
 int main(int argc, char** argv) {
     return app_main(argc, argv, [](vqState* L) { vm_open_library(L, test_commands()); });
 }

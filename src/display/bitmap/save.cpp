@@ -15,7 +15,7 @@ vqError save_gif(std::string_view file_name, const vqArgbImage& image, int32_t k
     const vqQuantized reduced = pix_quantize_colors(image.view(), reduction);
 
     // The key, when there is one, is the last colour, and its pixels are holes in the file.
-    vqGIFWriterPtr writer = VQ_TRY(gif_open_writer(file_name, image.size));
+    vqGIFWriterPtr writer = VQ_TRY(gif_open_writer(file_name, image.size, vqWriting::Whole));
     VQ_TRY(gif_write_frame(*writer, {.indices = reduced.indexes,
                                      .colors = reduced.palette,
                                      .last_color = reduction.key ? vqGIFLastColor::Unchanged

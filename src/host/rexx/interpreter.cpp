@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "host/rexx/port.h"
+#include "host/signals.h"
 #include "host/system.h"
 
 #define INCL_REXXSAA
@@ -144,6 +145,7 @@ std::optional<vqRexxRun> host_rexx_start(const vqRexxProgram& program) {
 bool host_is_rexx_process() { return host_take_environment(ROLE_VARIABLE).has_value(); }
 
 int host_rexx_main() {
+    host_restore_default_signals();
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     vqLineConnection player(take_standard_input());
     player.block_until_ended();

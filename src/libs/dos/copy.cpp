@@ -1,7 +1,6 @@
 // CopyFile. Links are followed, so a copy holds what they lead to.
 #include <algorithm>
 
-#include "base/scope.h"
 #include "host/paths.h"
 #include "libs/dos/tree_walk.h"
 #include "platform/file.h"
@@ -25,18 +24,6 @@ std::string destination_for(const std::string& source, const std::string& direct
     const bool taken =
         found != name && !host_is_missing(host_join_path(host_parent_path(source), found));
     return host_join_path(directory, taken ? name : found);
-}
-
-// A free name beside `path`, for the copy that is to take its place.
-std::optional<std::string> spare_name(const std::string& path) {
-    constexpr int TRIES = 100;
-    const std::string directory = host_parent_path(path);
-    for (int number = 0; number < TRIES; ++number) {
-        std::string spare = host_join_path(directory, text_format(".copy%d.part", number));
-        if (host_is_missing(spare) && !host_file_kind(spare, vqLinks::Keep))
-            return spare;
-    }
-    return std::nullopt;
 }
 
 class Copier {
@@ -77,36 +64,16 @@ public:
         if (existing && !VQ_TRY(may_overwrite(source, destination, *existing)))
             return VQ_OK;
 
-        // A file is replaced only by a complete copy, so that a full disk or an abort leaves it
-        // as it was, and a link keeps leading to it. A device takes the bytes themselves.
-        const std::optional<std::string> replaced = existing && existing->kind == vqFileKind::File
-                                                        ? host_real_path(destination)
-                                                        : std::nullopt;
-        std::optional<std::string> spare = replaced ? spare_name(*replaced) : std::nullopt;
         vqFileHandle from = VQ_TRY(file_open_host_path(source.path, vqFileMode::Read));
-        vqResult<vqFileHandle> beside = ERR_WRITE_FILE;
-        if (spare && !(beside = file_open_host_path(*spare, vqFileMode::Create)))
-            spare.reset();
-        vqFileHandle to = spare ? *std::move(beside)
-                                : VQ_TRY(file_open_host_path(destination, vqFileMode::Create));
-        const std::string target = spare.value_or(destination);
-        if (!existing || spare)
-            host_share_like(target, spare ? *replaced : source.path);
-        // A link, and the device it leads to, stay.
-        bool complete = false;
-        const vqScopeExit drop_partial_copy([&] {
-            if (!complete && host_file_kind(target, vqLinks::Keep) == vqFileKind::File)
-                host_remove(target);
-        });
+        vqFileHandle to = VQ_TRY(file_create_whole_host_path(destination, vqUnfinished::Remove));
+        if (!existing)
+            host_share_like(destination, source.path);
         VQ_TRY(copy_blocks(from, to, source.full_name(), host_name_of(destination)));
         VQ_TRY(file_close(to));
 
-        host_set_date(target, source.info.date);
-        host_set_comment(target, source.info.comment);
-        host_set_attributes(target, source.info.attributes);
-        if (spare && !host_replace(*spare, *replaced))
-            return error_with_text(ERR_WRITE_FILE, host_name_of(destination));
-        complete = true;
+        host_set_date(destination, source.info.date);
+        host_set_comment(destination, source.info.comment);
+        host_set_attributes(destination, source.info.attributes);
         return VQ_OK;
     }
 

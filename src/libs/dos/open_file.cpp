@@ -38,12 +38,14 @@ vqResult<vqDosFile*> only_file_arg(vqState* L) {
 
 size_t dos_count_files() { return dos_file_list.size(); }
 
-// A write that failed before has told the program already, and left nothing in the buffer.
+// A failure that the program was told of already is not told again.
 vqError dos_flush_all_files() {
     vqError failure = VQ_OK;
-    for (vqDosFile& file : dos_file_list.all())
-        if (!file_write_failed(file.stream) && !file_flush(file.stream))
+    for (vqDosFile& file : dos_file_list.all()) {
+        const bool told = file_failure_told(file.stream);
+        if (!file_flush(file.stream) && !told)
             failure = ERR_SHORT_WRITE;
+    }
     return failure;
 }
 

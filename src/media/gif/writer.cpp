@@ -135,10 +135,10 @@ vqBytes file_header(vqSize size) {
 
 } // namespace
 
-vqResult<vqGIFWriterPtr> gif_open_writer(std::string_view name, vqSize size) {
+vqResult<vqGIFWriterPtr> gif_open_writer(std::string_view name, vqSize size, vqWriting writing) {
     if (size.empty() || size.width > UINT16_MAX || size.height > UINT16_MAX)
         return ERR_WRONG_USAGE;
-    vqMediaOutput output = VQ_TRY(vqMediaOutput::create(name));
+    vqMediaOutput output = VQ_TRY(vqMediaOutput::create(name, writing));
     file_write(output.file, file_header(size));
     VQ_TRY(output.check());
     return vqGIFWriterPtr(std::make_unique<vqGIFWriter>(std::move(output), size).release());

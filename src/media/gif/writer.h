@@ -10,6 +10,7 @@
 #include "base/bytes.h"
 #include "base/error.h"
 #include "media/pixels.h"
+#include "platform/file.h"
 
 // What the last colour of a frame's palette stands for.
 enum class vqGIFLastColor {
@@ -28,13 +29,15 @@ struct vqGIFIndexedFrame {
 
 struct vqGIFWriter;
 
-// A writer that is only dropped leaves its file unfinished.
+// A writer that is only dropped leaves its file unfinished (see file_create_whole for the other
+// way).
 struct vqGIFWriterDeleter {
     void operator()(vqGIFWriter* writer) const;
 };
 using vqGIFWriterPtr = std::unique_ptr<vqGIFWriter, vqGIFWriterDeleter>;
 
 // All three give ERR_WRITE_FILE with the name. A side outside 1 to 65535 is ERR_WRONG_USAGE.
-vqResult<vqGIFWriterPtr> gif_open_writer(std::string_view name, vqSize size);
+vqResult<vqGIFWriterPtr> gif_open_writer(std::string_view name, vqSize size,
+                                         vqWriting writing = vqWriting::AsItGoes);
 vqError gif_write_frame(vqGIFWriter& writer, const vqGIFIndexedFrame& frame);
 vqError gif_close_writer(vqGIFWriterPtr writer);

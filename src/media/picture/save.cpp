@@ -8,7 +8,7 @@ namespace {
 // A name that cannot be written is reported before any time goes into encoding.
 template <typename Encode>
 vqError save(std::string_view name, Encode encode) {
-    vqFileHandle file = VQ_TRY(file_open(name, vqFileMode::Create));
+    vqFileHandle file = VQ_TRY(file_create_whole(name));
     const vqBytes contents = VQ_TRY(vqResult<vqBytes>(encode()));
     file_write(file, contents);
     return file_close(file, ERR_WRITE_FILE);

@@ -144,7 +144,7 @@ vqResult<vqAVIWriterPtr> avi_open(std::string_view name, const vqAVISettings& se
         return ERR_WRONG_USAGE;
     movie.samples_per_frame = AVI_SAMPLE_RATE / effective_rate;
 
-    vqMediaOutput output = VQ_TRY(vqMediaOutput::create(name));
+    vqMediaOutput output = VQ_TRY(vqMediaOutput::create(name, settings.writing));
     vqAVIWriterPtr writer(std::make_unique<vqAVIWriter>(std::move(output), movie).release());
     writer->silence.resize(movie.samples_per_frame * AVI_SAMPLE_BYTES);
 

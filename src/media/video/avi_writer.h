@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "media/pixels.h"
+#include "platform/file.h"
 
 struct vqAVILimits {
     int64_t first_riff_bytes = 1'000'000'000;
@@ -24,11 +25,13 @@ struct vqAVISettings {
     int32_t quality = 90;
     std::string title;
     vqAVILimits limits;
+    vqWriting writing = vqWriting::AsItGoes;
 };
 
 struct vqAVIWriter;
 
-// A writer that is only dropped leaves its file unfinished.
+// A writer that is only dropped leaves its file unfinished (see file_create_whole for the other
+// way).
 struct vqAVIWriterDeleter {
     void operator()(vqAVIWriter* writer) const;
 };

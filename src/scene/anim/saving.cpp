@@ -59,15 +59,16 @@ vqResult<FrameOptions> read_frame_options(vqState* L, int table) {
 }
 
 vqResult<vqAnimStream> stream_open(std::string_view name, vqSize size, int32_t format,
-                                   FileOptions options) {
+                                   FileOptions options, vqWriting writing) {
     vqAnimStream stream{.size = size};
     if (format == ANMFMT_GIF)
-        stream.gif = VQ_TRY(gif_open_writer(name, size));
+        stream.gif = VQ_TRY(gif_open_writer(name, size, writing));
     else if (format == ANMFMT_MJPEG)
         stream.avi = VQ_TRY(avi_open(name, {.size = size,
                                             .fps = options.fps,
                                             .quality = options.quality,
-                                            .title = std::string(dos_file_part(name))}));
+                                            .title = std::string(dos_file_part(name)),
+                                            .writing = writing}));
     else
         return ERR_WRONG_USAGE;
     return stream;
@@ -101,7 +102,7 @@ vqError stream_finish(vqAnimStream& stream) {
     return stream_close(stream);
 }
 
-// Running out of memory comes back as an error too, so that the caller can still close the file.
+// Running out of memory comes back as an error too, so that the file is let go in order.
 vqError write_all_frames(vqAnimStream& stream, const vqAnim& anim, FrameOptions options) try {
     for (int32_t index = 0; index < anim.frame_count(); ++index) {
         const vqPicture frame = VQ_TRY(anim_get_frame(anim, index));
@@ -141,10 +142,11 @@ int cmd_save_anim(vqState* L) {
     const FrameOptions frame_options = VQ_TRY(read_frame_options(L, 4));
     const vqAnim& anim = *VQ_TRY(anim_find(id));
 
-    vqAnimStream stream = VQ_TRY(stream_open(name, anim.size, format, file_options));
-    const vqError written = write_all_frames(stream, anim, frame_options);
-    const vqError closed = stream_close(stream);
-    return written != VQ_OK ? written : closed;
+    // The file takes the place of one of that name only when it is complete.
+    vqAnimStream stream =
+        VQ_TRY(stream_open(name, anim.size, format, file_options, vqWriting::Whole));
+    VQ_TRY(write_all_frames(stream, anim, frame_options));
+    return stream_close(stream);
 }
 
 // BeginAnimStream(id, file, width, height[, format[, options]])
@@ -159,7 +161,7 @@ int cmd_begin_anim_stream(vqState* L) {
         return ERR_WRONG_USAGE;
     if (vqAnimStream* old = streams.find(id))
         VQ_TRY(stream_finish(*old));
-    vqAnimStream stream = VQ_TRY(stream_open(name, size, format, options));
+    vqAnimStream stream = VQ_TRY(stream_open(name, size, format, options, vqWriting::AsItGoes));
     streams.add(id, std::make_shared<vqAnimStream>(std::move(stream)));
     return rt_return_new_id(L, id);
 }

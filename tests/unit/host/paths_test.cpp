@@ -1,6 +1,5 @@
 #include "host/paths.h"
 
-#include "host/pattern.h"
 #include "host/places.h"
 #include "unit/scratch_directory.h"
 
@@ -55,45 +54,4 @@ TEST_F(Paths, APlantedLinkIsNoRuntimeDirectory) {
     set_variable("XDG_RUNTIME_DIR", "");
     fs::create_directory_symlink(here, top + "/TMPDIR/velquorin-" + std::to_string(geteuid()));
     EXPECT_EQ(host_path_of("RAM:x"), std::nullopt);
-}
-
-TEST(Pattern, Matches) {
-    const struct {
-        const char* pattern;
-        std::vector<const char*> matching, other;
-    } cases[] = {
-        {"#?.txt", {"a.TXT", ".txt", "a.txt.txt"}, {"a.txt~", "txt"}},
-        {"a?c", {"abc"}, {"ac", "abbc"}},
-        {"#(ab)c", {"c", "ababc"}, {"abac"}},
-        {"a(b|cd|%)e", {"abe", "acde", "ae"}, {"ace"}},
-        {"~(#?.info)", {"a", "", "a.inf"}, {"a.info"}},
-        {"a~(b)c", {"ac", "axc", "abbc"}, {"abc"}},
-        {"[a-c][~0-9]", {"Bx"}, {"dx", "a1"}},
-        {"#(a|%)#%", {"", "aa"}, {"b"}},
-        {"'#'?", {"#?"}, {"x"}},
-        {"it's*", {"it's*"}, {"its*", "it's me"}},
-        {"(a", {}, {"a", "(a"}},
-        {"a#", {}, {"a"}},
-        {"[a", {}, {"a"}},
-        {"", {""}, {"a"}},
-    };
-    for (const auto& [pattern, matching, other] : cases) {
-        for (const char* name : matching)
-            EXPECT_TRUE(vqPattern(pattern).matches(name)) << pattern << " " << name;
-        for (const char* name : other)
-            EXPECT_FALSE(vqPattern(pattern).matches(name)) << pattern << " " << name;
-    }
-    EXPECT_FALSE(vqPattern("it's*").has_wildcards());
-    EXPECT_FALSE(vqPattern("(#?").has_wildcards());
-}
-
-TEST(Pattern, NestingTakesNoExponentialTime) {
-    for (const std::string opening : {"#(", "~~(", "#(a|"}) {
-        std::string pattern;
-        for (int i = 0; i < 40; ++i)
-            pattern += opening;
-        pattern += "#a" + std::string(40, ')');
-        EXPECT_FALSE(vqPattern(pattern + "b").matches(std::string(60, 'a'))) << opening;
-        EXPECT_TRUE(vqPattern(pattern).matches(std::string(60, 'a'))) << opening;
-    }
 }

@@ -1,6 +1,8 @@
 #include "platform/file.h"
 
+#include <csignal>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "platform/dos.h"
@@ -88,6 +90,48 @@ TEST_F(File, RefusesWhatThePlatformRefuses) {
         EXPECT_EQ(contents_of("dir/file"), "kept");
     }
     EXPECT_TRUE(file_open("dir/file", vqFileMode::Create));
+}
+
+TEST_F(File, AWholeFileReplacesTheOldOneOnlyWhenComplete) {
+    const auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(here),
+                             std::filesystem::directory_iterator());
+    };
+    put("old", "kept");
+    for (const vqUnfinished unfinished : {vqUnfinished::Keep, vqUnfinished::Remove}) {
+        {
+            vqFileHandle dropped = *file_create_whole("old", unfinished);
+            file_write(dropped, bytes_of("lost"));
+            EXPECT_TRUE(file_flush(dropped));
+        }
+        vqFileHandle cut = *file_create_whole("OLD", unfinished);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit two_bytes{2, limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &two_bytes);
+        file_write(cut, bytes_of("lost"));
+        EXPECT_EQ(file_close(cut), ERR_SHORT_WRITE);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        EXPECT_EQ(rt_error_text_buf(), "OLD");
+        {
+            const vqFileHandle reader = *file_open("old");
+            EXPECT_FALSE(file_create_whole("old", unfinished));
+        }
+        EXPECT_EQ(contents_of("old"), "kept");
+        EXPECT_EQ(entries(), 1);
+    }
+    vqFileHandle file = *file_create_whole("old");
+    file_write(file, bytes_of("new"));
+    EXPECT_EQ(file_close(file), VQ_OK);
+    EXPECT_EQ(contents_of("old"), "new");
+    EXPECT_EQ(entries(), 1);
+
+    // A new file that stays unfinished is kept or removed, as asked.
+    for (const vqUnfinished unfinished : {vqUnfinished::Remove, vqUnfinished::Keep})
+        vqFileHandle dropped = *file_create_whole("new", unfinished);
+    EXPECT_EQ(entries(), 2);
+    EXPECT_EQ(contents_of("new"), "");
 }
 
 TEST_F(File, TheClipboardGetsTheStreamWhenItCloses) {
