@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "base/random.h"
 #include "test_commands.h"
 
 namespace {
@@ -17,5 +18,8 @@ vqTestCommands::vqTestCommands(std::initializer_list<vqLibReg> commands) {
 }
 
 int main(int argc, char** argv) {
-    return app_main(argc, argv, [](vqState* L) { vm_open_library(L, test_commands()); });
+    return app_main(argc, argv, [](vqState* L) {
+        vm_open_library(L, test_commands());
+        crt_seed(1); // not the date, so that a run can be repeated, random numbers and all
+    });
 }
