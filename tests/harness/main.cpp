@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "base/random.h"
 #include "test_commands.h"
 
 namespace {
@@ -19,5 +20,8 @@ vqTestCommands::vqTestCommands(std::initializer_list<vqLibReg> commands) {
 [[gnu::used, gnu::section(".preinit_array")]] static auto* catch_signals = app_catch_signals;
 
 int main(int argc, char** argv) {
-    return app_main(argc, argv, [](vqState* L) { vm_open_library(L, test_commands()); });
+    return app_main(argc, argv, [](vqState* L) {
+        vm_open_library(L, test_commands());
+        crt_seed(1); // not the date, so that a run can be repeated, random numbers and all
+    });
 }

@@ -1,5 +1,6 @@
 // SCROLL: the move-object engine slides the image, or the layer itself, in from outside the display
 // or out of it. The parameter is the curve of the movement.
+#include <algorithm>
 #include <optional>
 
 #include "base/scope.h"
@@ -34,11 +35,20 @@ int32_t usable_speed(int32_t speed, const vqStage& stage) {
     return static_cast<int32_t>(std::min(int64_t{speed}, longest + RUN_UP));
 }
 
+// A place far outside the display would make a way of billions of steps, all of them out of
+// sight. The image goes no further than just past the edge, and a layer ends in its own place.
+vqPoint within_reach(vqPoint place, const vqStage& stage) {
+    const vqSize target = current_output.target->current.size;
+    return {std::clamp(place.x, -stage.size.width, target.width),
+            std::clamp(place.y, -stage.size.height, target.height)};
+}
+
 vqMoveRoute scroll_route(const vqStage& stage, const vqEffectSettings& settings) {
     const Outside outside = OUTSIDE[settings.id - FX_SCROLLLEFT];
+    const vqPoint place = within_reach(stage.position, stage);
     vqMoveRoute route{
-        .from = {outside.x.value_or(stage.position.x), outside.y.value_or(stage.position.y)},
-        .to = stage.position,
+        .from = {outside.x.value_or(place.x), outside.y.value_or(place.y)},
+        .to = place,
         .speed = usable_speed(settings.speed, stage),
         .effect = vqMoveEffect{settings.parameter_or_zero()},
     };
