@@ -88,6 +88,12 @@ class Window:
     def is_visible(self):
         return "IsViewable" in self.desktop.run("xwininfo", "-id", self.id, check=False)
 
+    def is_left_over(self):
+        """The window of a process that has ended, which the server has yet to take away."""
+        pid = self.desktop.run("xprop", "-id", self.id, "_NET_WM_PID", check=False)
+        number = pid.partition(" = ")[2].strip()
+        return number.isdigit() and not Path("/proc", number).exists()
+
     def box(self):
         """x, y, width and height of the inner area; None once the window has gone."""
         text = self.desktop.run("xwininfo", "-id", self.id, check=False)
@@ -323,7 +329,7 @@ class Desktop:
         tree = self.run("xwininfo", "-root", "-tree", check=False)
         found = [Window(self, str(int(number, 16)))
                  for number in re.findall(f'(0x[0-9a-f]+) "{title}":', tree)]
-        return [window for window in found if window.is_visible()]
+        return [window for window in found if window.is_visible() and not window.is_left_over()]
 
     def window(self, title):
         return wait_for(lambda: self.windows(title), f"the window {title!r}")[0]
