@@ -2,38 +2,45 @@
 // C++'s operator new in all its forms, and malloc, calloc, realloc and the aligned ones, which the
 // C libraries call. After FailAllocations(first, count), allocation number `first` and the
 // `count - 1` after it fail as they would if the system had no memory left; then memory is there
-// again.
+// again. With VQ_ALLOCATION_TRACE set, each that fails prints its frames on standard error.
 //
 // The replacements hand every allocation that succeeds to the allocator they replace, so frees
 // need no replacing. Under the address sanitizer that is the sanitizer's allocator, which keeps
 // checking what is freed and what leaks. In it, the functions that it serves by itself (strdup
 // and the like) are not counted.
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <span>
+#include <string_view>
 
+#include "failing_allocations.h"
 #include "runtime/command.h"
 #include "test_commands.h"
 
-#ifdef __SANITIZE_ADDRESS__
-#define REAL(name) __interceptor_##name
-#else
-#define REAL(name) __libc_##name
-#endif
-
+// The allocator underneath: the address sanitizer's when it is there, else the C library's.
 extern "C" {
-void* REAL(malloc)(size_t size);
-void* REAL(calloc)(size_t count, size_t size);
-void* REAL(realloc)(void* block, size_t size);
-void* REAL(memalign)(size_t alignment, size_t size);
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+[[gnu::weak]] void* __interceptor_malloc(size_t size);
+[[gnu::weak]] void* __interceptor_calloc(size_t count, size_t size);
+[[gnu::weak]] void* __interceptor_realloc(void* block, size_t size);
+[[gnu::weak]] void* __interceptor_memalign(size_t alignment, size_t size);
 }
+
+#define REAL(name) (__interceptor_##name ? __interceptor_##name : __libc_##name)
 
 namespace {
 
@@ -45,12 +52,41 @@ constinit std::atomic<int64_t> failed{0};
 
 constinit thread_local bool inside_new = false;
 
+// FreeType 2.12 goes on with the execution context that it could not allocate, and crashes.
+constexpr std::array SPARED_CALLERS = {std::string_view("TT_New_Context")};
+
+// Only when an allocation is to fail: the frames are looked for by name.
+bool is_spared() {
+    std::array<void*, 64> frames;
+    const int count = backtrace(frames.data(), std::ssize(frames));
+    for (void* frame : std::span(frames).first(count)) {
+        Dl_info symbol{};
+        if (dladdr(frame, &symbol) && symbol.dli_sname &&
+            std::ranges::find(SPARED_CALLERS, symbol.dli_sname) != SPARED_CALLERS.end())
+            return true;
+    }
+    return false;
+}
+
+void print_frames() {
+    std::array<void*, 64> frames;
+    backtrace_symbols_fd(frames.data(), backtrace(frames.data(), std::ssize(frames)),
+                         STDERR_FILENO);
+}
+
 bool allocation_fails() {
     if (inside_new)
         return false;
     const int64_t number = counted.fetch_add(1, std::memory_order_relaxed) + 1;
     const int64_t first = first_failing.load(std::memory_order_relaxed);
     if (first == 0 || number < first || number > last_failing.load(std::memory_order_relaxed))
+        return false;
+    inside_new = true; // looking at the frames allocates
+    const bool spared = is_spared();
+    if (!spared && getenv("VQ_ALLOCATION_TRACE"))
+        print_frames();
+    inside_new = false;
+    if (spared)
         return false;
     failed.fetch_add(1, std::memory_order_relaxed);
     return true;
@@ -96,21 +132,6 @@ void* out_of_memory() {
     return nullptr;
 }
 
-// When the process ends, after the player's shut-down, the two counts of AllocationCount go to
-// the file that VQ_ALLOCATION_COUNT names, without allocating.
-void write_final_count() {
-    const char* path = getenv("VQ_ALLOCATION_COUNT");
-    const int file = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
-    if (file < 0)
-        return;
-    char line[64];
-    const int length =
-        snprintf(line, sizeof line, "%lld %lld\n", static_cast<long long>(counted.load()),
-                 static_cast<long long>(failed.load()));
-    static_cast<void>(write(file, line, static_cast<size_t>(length)));
-    close(file);
-}
-
 // FailAllocations([first, [count]]): counting starts again, and allocation number `first` and the
 // `count` - 1 after it fail; without a count, every one from the first on. Without arguments none
 // fails.
@@ -125,8 +146,7 @@ int cmd_fail_allocations(vqState* L) {
     counted = 0;
     failed = 0;
     first_failing = first;
-    static const bool reported = atexit(write_final_count) == 0;
-    return reported ? 0 : ERR_WRONG_USAGE;
+    return 0;
 }
 
 // AllocationCount(): how many allocations were counted since FailAllocations, and how many failed.
@@ -142,6 +162,20 @@ const vqTestCommands commands = {{"FailAllocations", cmd_fail_allocations},
                                  {"AllocationCount", cmd_allocation_count}};
 
 } // namespace
+
+void allocations_end() {
+    first_failing = 0;
+    const char* path = getenv("VQ_ALLOCATION_COUNT");
+    const int file = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+    if (file < 0)
+        return;
+    std::array<char, 64> line;
+    const int length =
+        snprintf(line.data(), line.size(), "%lld %lld\n", static_cast<long long>(counted.load()),
+                 static_cast<long long>(failed.load()));
+    static_cast<void>(write(file, line.data(), static_cast<size_t>(length)));
+    close(file);
+}
 
 extern "C" {
 

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "failing_allocations.h"
 #include "test_commands.h"
 
 namespace {
@@ -17,5 +18,8 @@ vqTestCommands::vqTestCommands(std::initializer_list<vqLibReg> commands) {
 }
 
 int main(int argc, char** argv) {
-    return app_main(argc, argv, [](vqState* L) { vm_open_library(L, test_commands()); });
+    const int status =
+        app_main(argc, argv, [](vqState* L) { vm_open_library(L, test_commands()); });
+    allocations_end();
+    return status;
 }
