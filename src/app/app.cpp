@@ -89,6 +89,15 @@ void rt_report_error(vqError error) {
     }
 }
 
+// Memory that is still short when the report is made leaves only the bare message.
+void report_despite_memory(vqError error) {
+    try {
+        rt_report_error(error);
+    } catch (const std::bad_alloc&) {
+        host_write_error("Out of memory!\n");
+    }
+}
+
 bool is_failure(vqError error) { return error != VQ_OK && error != ERR_USER_ABORT; }
 
 // A file that cannot be finished is the run's error, unless the run has one already.
@@ -112,7 +121,7 @@ int app_shutdown(vqState* L, vqError error) {
 
     const bool failed = is_failure(error);
     if (failed)
-        rt_report_error(error);
+        report_despite_memory(error);
 
     vm_close(L);
     app_delete_inflated_applet();
