@@ -1,20 +1,22 @@
 #!/usr/bin/env python3
 """Runs a script test again with the allocations failing at one point after another.
 
-out_of_memory.py SCRIPT OUTPUT...
+out_of_memory.py OUTPUT...
 
 It runs in the scratch directory of the test's own run, whose applet and fixtures it copies into a
 fresh directory for each run; OUTPUT names the files that the script writes there. A run whose
 allocations fail must end at once with status 20 and "Out of memory!" at the line where they
-failed, having printed what the complete run prints up to there; or, when the failure harmed
-nothing, complete as the run without failures does. Either way standard error has no report (of a
+failed, having printed what the complete run prints up to there; when memory is still short for
+the report, it is just "Out of memory!" on standard error. A run that the failure did not harm
+completes as the run without failures does. Either way standard error holds no other report (of a
 sanitizer, a leak or an abort), no run takes long, and no file stays behind but the outputs.
 
 OOM_MODE chooses the failures of a run: "once" (the default) fails one allocation, "rest" every
 allocation from one on, and a number that many in a row. OOM_RUNS (default 160) is how many runs
 are spread over the whole count of allocations, from OOM_SEED (default 1); OOM_RUNS=all runs every
 point. Whatever does not hold is printed, one line a point, and fails the test. OOM_POINTS="7 9"
-runs just those points and prints all that they print.
+runs just those points and prints all that they print; VQ_ALLOCATION_TRACE=1 adds the frames of
+each allocation that fails.
 """
 import concurrent.futures
 import os
@@ -26,7 +28,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-SCRIPT, OUTPUTS = sys.argv[1], set(sys.argv[2:])
+OUTPUTS = set(sys.argv[1:])
 STATUS_AFTER_ERROR = 20
 TIMEOUT = 60
 WORKERS = 2
@@ -34,6 +36,8 @@ COUNTED = "counted"
 PRIVATE = ("HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME")
 # The system's picture loader leaves libpng to say on standard error what it could not allocate.
 LIBRARY = re.compile(r"libpng (warning|error): ")
+# What the report comes down to when even it finds no memory.
+BARE_REPORT = "Out of memory!"
 ENDING = re.compile(r"\S+:\d+: Out of memory!")
 FIXTURES = Path.cwd()
 TEMPLATE = {path.name for path in FIXTURES.iterdir()} - OUTPUTS
@@ -74,19 +78,21 @@ class Run:
     def problem(self, complete):
         """What is wrong with this run, if anything, beside the run without failures."""
         said = [line for line in self.errors.decode("latin-1").splitlines() if not LIBRARY.match(line)]
-        if said:
+        bare = said == [BARE_REPORT]
+        if said and not bare:
             return "standard error: " + said[0]
         if self.left:
             return "left behind: " + " ".join(self.left)
-        if self.status == 0 and self.lines == complete.lines:
+        if self.status == 0 and not bare and self.lines == complete.lines:
             return None
         if self.status == 0:
             return "completed with another output"
         if self.status != STATUS_AFTER_ERROR:
             return f"status {self.status}"
-        if not self.lines or not ENDING.fullmatch(self.lines[-1]):
+        if not bare and not (self.lines and ENDING.fullmatch(self.lines[-1])):
             return "ended with " + (repr(self.lines[-1]) if self.lines else "no output")
-        if self.lines[:-1] != complete.lines[: len(self.lines) - 1]:
+        printed = self.lines if bare else self.lines[:-1]
+        if printed != complete.lines[: len(printed)]:
             return "printed what the complete run does not"
         return None
 
