@@ -144,13 +144,17 @@ int app_main(int argc, char** argv, void (*open_more)(vqState* L)) {
 
     // Protected, so that whatever is raised or runs out of memory on the way is reported too.
     vqError returned = VQ_OK;
-    const vqError raised = vm_run_protected(L, [&] {
-        returned = start_up(L, {argv, static_cast<size_t>(argc)});
-        if (returned != VQ_OK)
-            return;
-        if (open_more)
-            open_more(L);
-        returned = play(L);
-    });
+    vqError raised = ERR_OUT_OF_MEMORY;
+    try {
+        raised = vm_run_protected(L, [&] {
+            returned = start_up(L, {argv, static_cast<size_t>(argc)});
+            if (returned != VQ_OK)
+                return;
+            if (open_more)
+                open_more(L);
+            returned = play(L);
+        });
+    } catch (const std::bad_alloc&) { // the step itself could not be made
+    }
     return app_shutdown(L, raised != VQ_OK ? raised : returned);
 }
