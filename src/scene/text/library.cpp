@@ -170,9 +170,6 @@ constexpr vqConstantDef CONSTANTS[] = {
 
 vqError text_library_open(vqState* L) {
     text_set_machine(L);
-    // The style, and the built-in font that it starts with, are made now: the shut-down resets
-    // the style, and must not need memory for it.
-    text_get_style();
     rt_register_library(L, "text", COMMANDS, CONSTANTS);
     rt_register_attributes(vqObjectType::TextObject, textobj_attribute, textobj_count);
     rt_register_attributes(vqObjectType::Font, font_handle_attribute, font_count);
@@ -182,7 +179,7 @@ vqError text_library_open(vqState* L) {
 void text_free_all() {
     textobj_free_all();
     font_free_handles();
-    text_get_style() = {};
+    text_reset_style();
     font_close_all();
     text_set_machine(nullptr);
 }
