@@ -1,8 +1,6 @@
 // Memory that runs out on purpose. Every allocation of the process is counted, from every thread:
 // C++'s operator new in all its forms, and malloc, calloc, realloc and the aligned ones, which the
-// C libraries call. After FailAllocations(first, count), allocation number `first` and the
-// `count - 1` after it fail as they would if the system had no memory left; then memory is there
-// again. With VQ_ALLOCATION_TRACE set, each that fails prints its frames on standard error.
+// C libraries call.
 //
 // The replacements hand every allocation that succeeds to the allocator they replace, so frees
 // need no replacing. Under the address sanitizer that is the sanitizer's allocator, which keeps
@@ -25,8 +23,6 @@
 #include <string_view>
 
 #include "failing_allocations.h"
-#include "runtime/command.h"
-#include "test_commands.h"
 
 // The allocator underneath: the address sanitizer's when it is there, else the C library's.
 extern "C" {
@@ -50,12 +46,22 @@ constinit std::atomic<int64_t> first_failing{0}; // 0 for none
 constinit std::atomic<int64_t> last_failing{0};
 constinit std::atomic<int64_t> failed{0};
 
-constinit thread_local bool inside_new = false;
+// Above 0 while allocations are not counted: inside an operator new that is replaced, which gets
+// its memory from malloc, and in the calls that are spared.
+constinit thread_local int uncounted = 0;
 
-// FreeType 2.12 goes on with the execution context that it could not allocate, and crashes.
+struct vqUncounted {
+    vqUncounted() { ++uncounted; }
+    ~vqUncounted() { --uncounted; }
+    vqUncounted(const vqUncounted&) = delete;
+    vqUncounted& operator=(const vqUncounted&) = delete;
+};
+
+// FreeType 2.12 goes on with the execution context that it could not allocate, and crashes. It is
+// called inside FreeType, and found among the frames by name.
 constexpr std::array SPARED_CALLERS = {std::string_view("TT_New_Context")};
 
-// Only when an allocation is to fail: the frames are looked for by name.
+// Only when an allocation is to fail.
 bool is_spared() {
     std::array<void*, 64> frames;
     const int count = backtrace(frames.data(), std::ssize(frames));
@@ -75,37 +81,26 @@ void print_frames() {
 }
 
 bool allocation_fails() {
-    if (inside_new)
+    if (uncounted > 0)
         return false;
     const int64_t number = counted.fetch_add(1, std::memory_order_relaxed) + 1;
     const int64_t first = first_failing.load(std::memory_order_relaxed);
     if (first == 0 || number < first || number > last_failing.load(std::memory_order_relaxed))
         return false;
-    inside_new = true; // looking at the frames allocates
-    const bool spared = is_spared();
-    if (!spared && getenv("VQ_ALLOCATION_TRACE"))
-        print_frames();
-    inside_new = false;
-    if (spared)
+    const vqUncounted looking; // at the frames, which allocates
+    if (is_spared())
         return false;
+    if (getenv("VQ_ALLOCATION_TRACE"))
+        print_frames();
     failed.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
-// While an operator new that is replaced runs: it gets its memory from malloc, which must not
-// count it again.
-struct vqInsideNew {
-    vqInsideNew() { inside_new = true; }
-    ~vqInsideNew() { inside_new = false; }
-    vqInsideNew(const vqInsideNew&) = delete;
-    vqInsideNew& operator=(const vqInsideNew&) = delete;
-};
-
-// The definition of a new operator that the test player's own replaces.
-template <typename Operator>
-Operator* next_definition(const char* mangled_name) {
-    const vqInsideNew inside;
-    auto* next = reinterpret_cast<Operator*>(dlsym(RTLD_NEXT, mangled_name));
+// The definition of a function that the test player's own replaces.
+template <typename Function>
+Function* next_definition(const char* mangled_name) {
+    const vqUncounted resolving;
+    auto* next = reinterpret_cast<Function*>(dlsym(RTLD_NEXT, mangled_name));
     if (!next)
         abort();
     return next;
@@ -115,7 +110,7 @@ template <typename Operator, typename... Arguments>
 void* new_or_throw(Operator* next, Arguments... arguments) {
     if (allocation_fails())
         throw std::bad_alloc();
-    const vqInsideNew inside;
+    const vqUncounted inside;
     return next(arguments...);
 }
 
@@ -123,7 +118,7 @@ template <typename Operator, typename... Arguments>
 void* new_or_null(Operator* next, Arguments... arguments) noexcept {
     if (allocation_fails())
         return nullptr;
-    const vqInsideNew inside;
+    const vqUncounted inside;
     return next(arguments...);
 }
 
@@ -132,36 +127,18 @@ void* out_of_memory() {
     return nullptr;
 }
 
-// FailAllocations([first, [count]]): counting starts again, and allocation number `first` and the
-// `count` - 1 after it fail; without a count, every one from the first on. Without arguments none
-// fails.
-int cmd_fail_allocations(vqState* L) {
-    const int arguments = rt_check_arg_count(L, 0, 2);
-    const int64_t first = arguments == 0 ? 0 : static_cast<int64_t>(vm_check_number(L, 1));
-    const int64_t count = arguments < 2 ? INT64_MAX - first : vm_check_int(L, 2);
-    if (arguments > 0 && (first < 1 || count < 1))
-        return ERR_WRONG_USAGE;
-    first_failing = 0;
-    last_failing = first + count - 1;
-    counted = 0;
-    failed = 0;
-    first_failing = first;
-    return 0;
-}
-
-// AllocationCount(): how many allocations were counted since FailAllocations, and how many failed.
-int cmd_allocation_count(vqState* L) {
-    rt_check_arg_count(L, 0, 0);
-    const double counted_now = static_cast<double>(counted.load());
-    vm_push_number(L, counted_now);
-    vm_push_number(L, static_cast<double>(failed.load()));
-    return 2;
-}
-
-const vqTestCommands commands = {{"FailAllocations", cmd_fail_allocations},
-                                 {"AllocationCount", cmd_allocation_count}};
-
 } // namespace
+
+void allocations_begin() {
+    const char* plan = getenv("VQ_FAIL_ALLOCATIONS");
+    long long first = 0;
+    long long count = INT64_MAX;
+    if (plan && (sscanf(plan, "%lld %lld", &first, &count) < 1 || first < 1 || count < 1))
+        first = 0;
+    last_failing = first + std::min<long long>(count, INT64_MAX - first) - 1;
+    counted = 0;
+    first_failing = first;
+}
 
 void allocations_end() {
     first_failing = 0;
@@ -206,6 +183,44 @@ int posix_memalign(void** block, size_t alignment, size_t size) {
         return ENOMEM;
     *block = allocated;
     return 0;
+}
+
+} // extern "C"
+
+// SDL 2.26 goes on with what it could not allocate in these, and crashes; the player calls them
+// directly, and gets these in the test player.
+extern "C" {
+
+int SDL_SetHint(const char* name, const char* value) {
+    static auto* const next = next_definition<int(const char*, const char*)>("SDL_SetHint");
+    const vqUncounted spared;
+    return next(name, value);
+}
+
+int SDL_InitSubSystem(uint32_t flags) {
+    static auto* const next = next_definition<int(uint32_t)>("SDL_InitSubSystem");
+    const vqUncounted spared;
+    return next(flags);
+}
+
+void* SDL_CreateWindow(const char* title, int x, int y, int width, int height, uint32_t flags) {
+    static auto* const next =
+        next_definition<void*(const char*, int, int, int, int, uint32_t)>("SDL_CreateWindow");
+    const vqUncounted spared;
+    return next(title, x, y, width, height, flags);
+}
+
+void* SDL_SetWindowData(void* window, const char* name, void* data) {
+    static auto* const next =
+        next_definition<void*(void*, const char*, void*)>("SDL_SetWindowData");
+    const vqUncounted spared;
+    return next(window, name, data);
+}
+
+void* SDL_GetWindowSurface(void* window) {
+    static auto* const next = next_definition<void*(void*)>("SDL_GetWindowSurface");
+    const vqUncounted spared;
+    return next(window);
 }
 
 } // extern "C"

@@ -18,6 +18,7 @@ vqTestCommands::vqTestCommands(std::initializer_list<vqLibReg> commands) {
 }
 
 int main(int argc, char** argv) {
+    allocations_begin();
     const int status =
         app_main(argc, argv, [](vqState* L) { vm_open_library(L, test_commands()); });
     allocations_end();

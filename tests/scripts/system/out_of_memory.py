@@ -5,9 +5,10 @@ out_of_memory.py OUTPUT...
 
 It runs in the scratch directory of the test's own run, whose applet and fixtures it copies into a
 fresh directory for each run; OUTPUT names the files that the script writes there. A run whose
-allocations fail must end at once with status 20 and "Out of memory!" at the line where they
-failed, having printed what the complete run prints up to there; when memory is still short for
-the report, it is just "Out of memory!" on standard error. A run that the failure did not harm
+allocations fail (see tests/harness/failing_allocations.h) must end at once with status 20 and
+"Out of memory!" at the line where they failed (or, before the script's first line, in the form of a
+player that is starting), having printed what the complete run prints up to there; when memory is still short for the
+report, it is just "Out of memory!" on standard error. A run that the failure did not harm
 completes as the run without failures does. Either way standard error holds no other report (of a
 sanitizer, a leak or an abort), no run takes long, and no file stays behind but the outputs.
 
@@ -38,7 +39,10 @@ PRIVATE = ("HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOM
 LIBRARY = re.compile(r"libpng (warning|error): ")
 # What the report comes down to when even it finds no memory.
 BARE_REPORT = "Out of memory!"
+# The report at a line, and the reports of a player that was starting: before the machine was
+# made, before the applet was read, and while its code and declarations were.
 ENDING = re.compile(r"\S+:\d+: Out of memory!")
+STARTING = re.compile(r"Not enough memory\.|Error: Out of memory!|---:-1: Out of memory!")
 FIXTURES = Path.cwd()
 TEMPLATE = {path.name for path in FIXTURES.iterdir()} - OUTPUTS
 
@@ -60,7 +64,7 @@ class Run:
                 (root / variable).mkdir(mode=0o700)
                 environment[variable] = str(root / variable)
             if plan:
-                (directory / "plan").write_text("%d\n%d\n" % plan)
+                environment["VQ_FAIL_ALLOCATIONS"] = "%d %d" % plan
             try:
                 process = subprocess.run(
                     [os.environ["TEST_PLAYER"], "test.vqa", "-QUIET", "-DEBUGDEVICE", "@stdout"],
@@ -71,7 +75,7 @@ class Run:
                 self.status, self.output, self.errors = "hung", expired.stdout or b"", b""
             counted = (root / COUNTED).read_text().split() if (root / COUNTED).exists() else []
             self.counted, self.failed = map(int, counted) if counted else (0, 0)
-            self.left = [name for name in tree(directory) if name not in TEMPLATE | OUTPUTS | {"plan"}]
+            self.left = [name for name in tree(directory) if name not in TEMPLATE | OUTPUTS]
             self.left += [f"{variable}/{name}" for variable in PRIVATE for name in tree(root / variable)]
         self.lines = self.output.decode("latin-1").splitlines()
 
@@ -89,7 +93,8 @@ class Run:
             return "completed with another output"
         if self.status != STATUS_AFTER_ERROR:
             return f"status {self.status}"
-        if not bare and not (self.lines and ENDING.fullmatch(self.lines[-1])):
+        ending = ENDING if len(self.lines) > 1 else STARTING  # a script prints a line first
+        if not bare and not (self.lines and ending.fullmatch(self.lines[-1])):
             return "ended with " + (repr(self.lines[-1]) if self.lines else "no output")
         printed = self.lines if bare else self.lines[:-1]
         if printed != complete.lines[: len(printed)]:
