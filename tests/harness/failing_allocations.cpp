@@ -21,6 +21,7 @@
 #include <new>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "failing_allocations.h"
 
@@ -57,18 +58,44 @@ struct vqUncounted {
     vqUncounted& operator=(const vqUncounted&) = delete;
 };
 
-// FreeType 2.12 goes on with the execution context that it could not allocate, and crashes. It is
-// called inside FreeType, and found among the frames by name.
-constexpr std::array SPARED_CALLERS = {std::string_view("TT_New_Context")};
+// FreeType 2.12 goes on with the execution context that it could not allocate, and libsndfile and
+// libvorbis with much that they allocate themselves; all crash. A function is spared wherever it
+// is among the frames, a library where it calls the allocator itself.
+constexpr std::array SPARED_FUNCTIONS = {std::string_view("TT_New_Context")};
+constexpr std::array SPARED_LIBRARIES = {std::string_view("/libsndfile.so."),
+                                         std::string_view("/libvorbis.so.")};
+constexpr std::array C_ALLOCATORS = {
+    std::string_view("malloc"),        std::string_view("calloc"),
+    std::string_view("realloc"),       std::string_view("memalign"),
+    std::string_view("aligned_alloc"), std::string_view("posix_memalign")};
+
+std::string_view name_of(const Dl_info& symbol) { return symbol.dli_sname ? symbol.dli_sname : ""; }
+
+bool is_allocator(const Dl_info& symbol) {
+    const std::string_view name = name_of(symbol);
+    return name.starts_with("_Zn") || std::ranges::find(C_ALLOCATORS, name) != C_ALLOCATORS.end();
+}
+
+bool is_in_spared_library(const Dl_info& symbol) {
+    const std::string_view file = symbol.dli_fname ? symbol.dli_fname : "";
+    return std::ranges::any_of(SPARED_LIBRARIES, [&](std::string_view library) {
+        return file.find(library) != std::string_view::npos;
+    });
+}
 
 // Only when an allocation is to fail.
 bool is_spared() {
     std::array<void*, 64> frames;
     const int count = backtrace(frames.data(), std::ssize(frames));
+    bool called_allocator = false;
     for (void* frame : std::span(frames).first(count)) {
         Dl_info symbol{};
-        if (dladdr(frame, &symbol) && symbol.dli_sname &&
-            std::ranges::find(SPARED_CALLERS, symbol.dli_sname) != SPARED_CALLERS.end())
+        if (!dladdr(frame, &symbol))
+            continue;
+        if (std::ranges::find(SPARED_FUNCTIONS, name_of(symbol)) != SPARED_FUNCTIONS.end())
+            return true;
+        if (std::exchange(called_allocator, is_allocator(symbol)) && !called_allocator &&
+            is_in_spared_library(symbol))
             return true;
     }
     return false;
