@@ -59,11 +59,14 @@ struct vqUncounted {
 };
 
 // FreeType 2.12 goes on with the execution context that it could not allocate, and libsndfile and
-// libvorbis with much that they allocate themselves; all crash. A function is spared wherever it
-// is among the frames, a library where it calls the allocator itself.
+// libvorbis with much that they allocate themselves; all crash. The address sanitizer's own needs,
+// itself or through the C library, are its own. A function is spared wherever it is among the
+// frames, a library where it calls the allocator.
+constexpr std::string_view SANITIZER = "/libasan.so.";
 constexpr std::array SPARED_FUNCTIONS = {std::string_view("TT_New_Context")};
 constexpr std::array SPARED_LIBRARIES = {std::string_view("/libsndfile.so."),
-                                         std::string_view("/libvorbis.so.")};
+                                         std::string_view("/libvorbis.so."), SANITIZER};
+constexpr std::string_view C_LIBRARY = "/libc.so.";
 constexpr std::array C_ALLOCATORS = {
     std::string_view("malloc"),        std::string_view("calloc"),
     std::string_view("realloc"),       std::string_view("memalign"),
@@ -76,29 +79,37 @@ bool is_allocator(const Dl_info& symbol) {
     return name.starts_with("_Zn") || std::ranges::find(C_ALLOCATORS, name) != C_ALLOCATORS.end();
 }
 
-bool is_in_spared_library(const Dl_info& symbol) {
-    const std::string_view file = symbol.dli_fname ? symbol.dli_fname : "";
-    return std::ranges::any_of(SPARED_LIBRARIES, [&](std::string_view library) {
-        return file.find(library) != std::string_view::npos;
-    });
+bool is_in(const Dl_info& symbol, std::string_view library) {
+    return symbol.dli_fname && std::string_view(symbol.dli_fname).find(library) != library.npos;
 }
 
 // Only when an allocation is to fail.
 bool is_spared() {
-    std::array<void*, 64> frames;
-    const int count = backtrace(frames.data(), std::ssize(frames));
-    bool called_allocator = false;
-    for (void* frame : std::span(frames).first(count)) {
-        Dl_info symbol{};
-        if (!dladdr(frame, &symbol))
-            continue;
-        if (std::ranges::find(SPARED_FUNCTIONS, name_of(symbol)) != SPARED_FUNCTIONS.end())
-            return true;
-        if (std::exchange(called_allocator, is_allocator(symbol)) && !called_allocator &&
-            is_in_spared_library(symbol))
-            return true;
-    }
-    return false;
+    std::array<void*, 64> addresses;
+    const int count = backtrace(addresses.data(), std::ssize(addresses));
+    std::array<Dl_info, 64> frames{};
+    for (int i = 0; i < count; ++i)
+        dladdr(addresses[i], &frames[i]);
+    const auto named = [](const Dl_info& frame) {
+        return std::ranges::find(SPARED_FUNCTIONS, name_of(frame)) != SPARED_FUNCTIONS.end();
+    };
+    if (std::ranges::any_of(std::span(frames).first(count), named))
+        return true;
+
+    // The frame above the last of the allocators. It is among the first few: further down, a
+    // function of the player's that has no name of its own could take a name from one.
+    const auto last = std::find_if(std::make_reverse_iterator(frames.begin() + std::min(count, 8)),
+                                   frames.rend(), is_allocator);
+    const auto caller = last == frames.rend() ? frames.begin() + count : last.base();
+    const auto end = frames.begin() + count;
+    if (caller == end)
+        return false;
+    const auto within = [&](std::string_view library) { return is_in(*caller, library); };
+    if (std::ranges::any_of(SPARED_LIBRARIES, within))
+        return true;
+    const auto user =
+        std::find_if(caller, end, [](const Dl_info& frame) { return !is_in(frame, C_LIBRARY); });
+    return user != end && is_in(*user, SANITIZER);
 }
 
 void print_frames() {

@@ -6,11 +6,12 @@ out_of_memory.py OUTPUT...
 It runs in the scratch directory of the test's own run, whose applet and fixtures it copies into a
 fresh directory for each run; OUTPUT names the files that the script writes there. A run whose
 allocations fail (see tests/harness/failing_allocations.h) must end at once with status 20 and
-"Out of memory!" at the line where they failed (or, before the script's first line, in the form of a
-player that is starting), having printed what the complete run prints up to there; when memory is still short for the
-report, it is just "Out of memory!" on standard error. A run that the failure did not harm
-completes as the run without failures does. Either way standard error holds no other report (of a
-sanitizer, a leak or an abort), no run takes long, and no file stays behind but the outputs.
+"Out of memory!" at the line where they failed (or, before the script's first line, in the form of
+a player that is starting), having printed what the complete run prints up to there; when memory
+is still short for the report, it is just "Out of memory!" on standard error. A run that the
+failure did not harm completes as the run without failures does, and writes the same files.
+Either way standard error holds no other report (of a sanitizer, a leak or an abort), no run takes
+long, and no file stays behind but the outputs.
 
 OOM_MODE chooses the failures of a run: "once" (the default) fails one allocation, "rest" every
 allocation from one on, and a number that many in a row. OOM_RUNS (default 160) is how many runs
@@ -20,6 +21,7 @@ runs just those points and prints all that they print; VQ_ALLOCATION_TRACE=1 add
 each allocation that fails.
 """
 import concurrent.futures
+import hashlib
 import os
 import random
 import re
@@ -34,7 +36,8 @@ STATUS_AFTER_ERROR = 20
 TIMEOUT = 60
 WORKERS = 2
 COUNTED = "counted"
-PRIVATE = ("HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME")
+PRIVATE = ("HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+           "XDG_CACHE_HOME")
 # The system's picture loader leaves libpng to say on standard error what it could not allocate.
 LIBRARY = re.compile(r"libpng (warning|error): ")
 # What the report comes down to when even it finds no memory.
@@ -70,31 +73,37 @@ class Run:
                     [os.environ["TEST_PLAYER"], "test.vqa", "-QUIET", "-DEBUGDEVICE", "@stdout"],
                     cwd=directory, env=environment, stdin=subprocess.DEVNULL, capture_output=True,
                     timeout=TIMEOUT)
-                self.status, self.output, self.errors = process.returncode, process.stdout, process.stderr
+                self.status, self.output = process.returncode, process.stdout
+                self.errors = process.stderr
             except subprocess.TimeoutExpired as expired:
                 self.status, self.output, self.errors = "hung", expired.stdout or b"", b""
             counted = (root / COUNTED).read_text().split() if (root / COUNTED).exists() else []
             self.counted, self.failed = map(int, counted) if counted else (0, 0)
+            self.written = {name: hashlib.sha256((directory / name).read_bytes()).hexdigest()
+                            for name in OUTPUTS if (directory / name).is_file()}
             self.left = [name for name in tree(directory) if name not in TEMPLATE | OUTPUTS]
-            self.left += [f"{variable}/{name}" for variable in PRIVATE for name in tree(root / variable)]
+            self.left += [f"{variable}/{name}"
+                          for variable in PRIVATE for name in tree(root / variable)]
         self.lines = self.output.decode("latin-1").splitlines()
 
     def problem(self, complete):
         """What is wrong with this run, if anything, beside the run without failures."""
-        said = [line for line in self.errors.decode("latin-1").splitlines() if not LIBRARY.match(line)]
+        said = [line for line in self.errors.decode("latin-1").splitlines()
+                if not LIBRARY.match(line)]
         bare = said == [BARE_REPORT]
         if said and not bare:
             return "standard error: " + said[0]
         if self.left:
             return "left behind: " + " ".join(self.left)
         if self.status == 0 and not bare and self.lines == complete.lines:
-            return None
+            return None if self.written == complete.written else "completed with other files"
         if self.status == 0:
             return "completed with another output"
         if self.status != STATUS_AFTER_ERROR:
             return f"status {self.status}"
-        ending = ENDING if len(self.lines) > 1 else STARTING  # a script prints a line first
-        if not bare and not (self.lines and ending.fullmatch(self.lines[-1])):
+        # A script prints a line first, and the player's own reports come before it.
+        endings = [ENDING] if len(self.lines) > 1 else [ENDING, STARTING]
+        if not bare and not (self.lines and any(e.fullmatch(self.lines[-1]) for e in endings)):
             return "ended with " + (repr(self.lines[-1]) if self.lines else "no output")
         printed = self.lines if bare else self.lines[:-1]
         if printed != complete.lines[: len(printed)]:
@@ -113,7 +122,8 @@ def plans(total):
     if runs == "all" or int(runs) >= total:
         points = range(1, total + 1)
     else:
-        points = sorted(random.Random(int(os.environ.get("OOM_SEED", "1"))).sample(range(1, total + 1), int(runs)))
+        spread = random.Random(int(os.environ.get("OOM_SEED", "1")))
+        points = sorted(spread.sample(range(1, total + 1), int(runs)))
     return [(first, count) for first in points]
 
 
@@ -124,7 +134,8 @@ def main():
     if "OOM_POINTS" in os.environ:
         for first in map(int, os.environ["OOM_POINTS"].split()):
             run = Run((first, failing_in_a_row()))
-            print(f"allocation {first} of {complete.counted}: status {run.status}")
+            print(f"allocation {first} of {complete.counted}: status {run.status}, "
+                  f"{run.failed} failed")
             sys.stdout.flush()
             sys.stdout.buffer.write(run.output + run.errors)
         return
