@@ -14,7 +14,7 @@ Either way standard error holds no other report (of a sanitizer, a leak or an ab
 long, and no file stays behind but the outputs.
 
 OOM_MODE chooses the failures of a run: "once" (the default) fails one allocation, "rest" every
-allocation from one on, and a number that many in a row. OOM_RUNS (default 160) is how many runs
+allocation from one on, and a number that many in a row. OOM_RUNS (default 300) is how many runs
 are spread over the whole count of allocations, from OOM_SEED (default 1); OOM_RUNS=all runs every
 point. Whatever does not hold is printed, one line a point, and fails the test. OOM_POINTS="7 9"
 runs just those points and prints all that they print; VQ_ALLOCATION_TRACE=1 adds the frames of
@@ -118,7 +118,7 @@ def failing_in_a_row():
 
 def plans(total):
     count = failing_in_a_row()
-    runs = os.environ.get("OOM_RUNS", "160")
+    runs = os.environ.get("OOM_RUNS", "300")
     if runs == "all" or int(runs) >= total:
         points = range(1, total + 1)
     else:
