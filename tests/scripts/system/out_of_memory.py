@@ -89,7 +89,7 @@ class Run:
     def problem(self, complete):
         """What is wrong with this run, if anything, beside the run without failures."""
         said = [line for line in self.errors.decode("latin-1").splitlines()
-                if not LIBRARY.match(line)]
+                if line.strip() and not LIBRARY.match(line)]
         bare = said == [BARE_REPORT]
         if said and not bare:
             return "standard error: " + said[0]
