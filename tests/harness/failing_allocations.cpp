@@ -138,9 +138,9 @@ bool allocation_fails() {
 
 // The definition of a function that the test player's own replaces.
 template <typename Function>
-Function* next_definition(const char* mangled_name) {
+Function* next_definition(const char* name) {
     const vqUncounted resolving;
-    auto* next = reinterpret_cast<Function*>(dlsym(RTLD_NEXT, mangled_name));
+    auto* next = reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
     if (!next)
         abort();
     return next;
