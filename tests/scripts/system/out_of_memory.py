@@ -105,8 +105,11 @@ class Run:
         endings = [ENDING] if len(self.lines) > 1 else [ENDING, STARTING]
         if not bare and not (self.lines and any(e.fullmatch(self.lines[-1]) for e in endings)):
             return "ended with " + (repr(self.lines[-1]) if self.lines else "no output")
+        # The line that was being printed may be cut short.
         printed = self.lines if bare else self.lines[:-1]
-        if printed != complete.lines[: len(printed)]:
+        whole = complete.lines[: len(printed)]
+        if len(whole) < len(printed) or printed[:-1] != whole[:-1] or \
+                (printed and not whole[-1].startswith(printed[-1])):
             return "printed what the complete run does not"
         return None
 
