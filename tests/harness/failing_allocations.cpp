@@ -59,13 +59,14 @@ struct vqUncounted {
 };
 
 // FreeType 2.12 goes on with the execution context that it could not allocate, and libsndfile and
-// libvorbis with much that they allocate themselves; all crash. libFLAC leaks the decoder that it
-// could not finish. The address sanitizer's own needs, itself or through the C library, are its
-// own. A function is spared wherever it is among the frames, a library where it calls the
-// allocator.
+// libvorbis with much that they allocate themselves; all crash. The FLAC decoder that libFLAC or
+// libsndfile could not finish is leaked. The address sanitizer's own needs, itself or through the C
+// library, are its own. A function is spared wherever it is among the frames, a library where it
+// calls the allocator.
 constexpr std::string_view SANITIZER = "/libasan.so.";
 constexpr std::array SPARED_FUNCTIONS = {std::string_view("TT_New_Context"),
-                                         std::string_view("FLAC__stream_decoder_new")};
+                                         std::string_view("FLAC__stream_decoder_new"),
+                                         std::string_view("FLAC__stream_decoder_init_stream")};
 constexpr std::array SPARED_LIBRARIES = {std::string_view("/libsndfile.so."),
                                          std::string_view("/libvorbis.so."), SANITIZER};
 constexpr std::string_view C_LIBRARY = "/libc.so.";
