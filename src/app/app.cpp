@@ -90,6 +90,15 @@ void rt_report_error(vqError error) {
     }
 }
 
+// Memory that is still short when the report is made leaves only the bare message.
+void report_despite_memory(vqError error) {
+    try {
+        rt_report_error(error);
+    } catch (const std::bad_alloc&) {
+        host_write_error("Out of memory!\n");
+    }
+}
+
 bool is_failure(vqError error) { return error != VQ_OK && error != ERR_USER_ABORT; }
 
 // A file that cannot be finished is the run's error, unless the run has one already.
@@ -113,7 +122,7 @@ int app_shutdown(vqState* L, vqError error) {
 
     const bool failed = is_failure(error);
     if (failed)
-        rt_report_error(error);
+        report_despite_memory(error);
 
     vm_close(L);
     app_delete_inflated_applet();
@@ -138,13 +147,17 @@ int app_main(int argc, char** argv, void (*open_more)(vqState* L)) {
 
     // Protected, so that whatever is raised or runs out of memory on the way is reported too.
     vqError returned = VQ_OK;
-    const vqError raised = vm_run_protected(L, [&] {
-        returned = start_up(L, {argv, static_cast<size_t>(argc)});
-        if (returned != VQ_OK)
-            return;
-        if (open_more)
-            open_more(L);
-        returned = play(L);
-    });
+    vqError raised = ERR_OUT_OF_MEMORY;
+    try {
+        raised = vm_run_protected(L, [&] {
+            returned = start_up(L, {argv, static_cast<size_t>(argc)});
+            if (returned != VQ_OK)
+                return;
+            if (open_more)
+                open_more(L);
+            returned = play(L);
+        });
+    } catch (const std::bad_alloc&) { // the step itself could not be made
+    }
     return app_shutdown(L, raised != VQ_OK ? raised : returned);
 }

@@ -1,5 +1,7 @@
 #include "display/create.h"
 
+#include <new>
+
 #include "base/scope.h"
 #include "display/resize.h"
 #include "display/scene.h"
@@ -24,9 +26,15 @@ vqResult<vqDisplay*> display_create(vqObjectId id, const vqNewDisplay& request) 
                      : &bgpic_create_filled(object_id_automatic(), request.size, request.colour);
         display->own_bgpic = bgpic_share(*display->bgpic);
     }
+    // Freeing takes memory, and this may run while memory that ran out unwinds: then the picture
+    // stays until the shut-down frees it.
     const vqScopeExit undo([&] {
-        if (!request.bgpic && !display_list().find(id))
-            std::ignore = bgpic_free(bgpic_id(*display->bgpic));
+        if (!request.bgpic && !display_list().find(id)) {
+            try {
+                std::ignore = bgpic_free(bgpic_id(*display->bgpic));
+            } catch (const std::bad_alloc&) {
+            }
+        }
     });
     display->cursor = text_cursor_home(bgpic_script_set(*display->bgpic).size.width);
     if (!deferred)

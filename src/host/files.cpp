@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -90,8 +91,12 @@ uint32_t stored_attributes(const std::string& path) {
     return attributes & STORED_ATTRIBUTES;
 }
 
+// What a call that allocates its answer gave, or nothing when it failed; its memory running out
+// throws std::bad_alloc.
 std::optional<std::string> take_text(char* allocated) {
     const std::unique_ptr<char, void (*)(void*)> text(allocated, free);
+    if (!text && errno == ENOMEM)
+        throw std::bad_alloc();
     if (!text)
         return std::nullopt;
     return text.get();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cerrno>
 #include <memory>
 
 #include "base/memory.h"
@@ -54,10 +55,14 @@ SurfacePtr load_surface(vqByteView file, Format format) {
     auto* load = host_find_function<SDL_Surface*(SDL_RWops*)>(library, loader_name(format));
     if (!load || !mem_fits(std::ssize(file)))
         return surface;
+    // The loaders tell a damaged file from memory that ran out only by what the allocator left.
+    errno = 0;
     if (SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()))) {
         surface.reset(load(stream));
         SDL_RWclose(stream);
     }
+    if (!surface && errno == ENOMEM)
+        throw std::bad_alloc();
     return surface;
 }
 

@@ -1,7 +1,8 @@
 // Libraries that are loaded when first needed, because linking them would slow every start.
 #pragma once
 
-// Null when it is not installed. It stays loaded.
+// Null when it is not installed. It stays loaded. Throws std::bad_alloc when memory runs out on the
+// way, so that a library kept in a static is looked for again.
 void* host_open_library(const char* file_name);
 
 // Null when the library is null or lacks the name.

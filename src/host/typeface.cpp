@@ -4,14 +4,30 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <cerrno>
+#include <new>
+
 #include "host/shared_library.h"
 
 namespace {
 
+// FreeType carries on without some of what it cannot allocate, and then only errno tells. Memory
+// that ran out is thrown as std::bad_alloc.
+template <typename Call>
+FT_Error checked(const Call& call) {
+    errno = 0;
+    const FT_Error error = call();
+    if (error == FT_Err_Out_Of_Memory || errno == ENOMEM)
+        throw std::bad_alloc();
+    return error;
+}
+
+// Memory that runs out on the way leaves it to be made again at the next call.
 struct FreeType {
     void* library = host_open_library("libfreetype.so.6");
     bool complete = true;
     VQ_IMPORT(FT_Init_FreeType);
+    VQ_IMPORT(FT_Done_FreeType);
     VQ_IMPORT(FT_New_Memory_Face);
     VQ_IMPORT(FT_Done_Face);
     VQ_IMPORT(FT_Set_Charmap);
@@ -25,7 +41,15 @@ struct FreeType {
     VQ_IMPORT(FT_Outline_Get_CBox);
     FT_Library engine = nullptr;
 
-    FreeType() { complete = complete && FT_Init_FreeType(&engine) == 0; }
+    FreeType() {
+        errno = 0;
+        complete = complete && FT_Init_FreeType(&engine) == 0;
+        if (errno == ENOMEM) { // a driver that could not be added is left out
+            if (complete)
+                FT_Done_FreeType(engine);
+            throw std::bad_alloc();
+        }
+    }
 };
 
 const FreeType& freetype() {
@@ -109,7 +133,10 @@ struct vqTypeface::Face {
         const std::pair size{subpixels(std::max(width * em, 1.0)),
                              subpixels(std::max(height * em, 1.0))};
         if (size != em_size) {
-            const bool set = freetype().FT_Set_Char_Size(face, size.first, size.second, 0, 0) == 0;
+            const bool set =
+                checked([&] {
+                    return freetype().FT_Set_Char_Size(face, size.first, size.second, 0, 0);
+                }) == 0;
             em_size = set ? size : decltype(em_size){};
         }
         return size == em_size;
@@ -123,7 +150,9 @@ std::optional<vqTypeface> vqTypeface::open(vqBytes file, int32_t index) {
     const vqBytes& bytes = typeface.face_->file = std::move(file);
     FT_Face& face = typeface.face_->face;
     if (!ft.complete ||
-        ft.FT_New_Memory_Face(ft.engine, bytes.data(), bytes.size(), index, &face) ||
+        checked([&] {
+            return ft.FT_New_Memory_Face(ft.engine, bytes.data(), bytes.size(), index, &face);
+        }) != 0 ||
         !FT_IS_SCALABLE(face) || face->units_per_EM == 0)
         return std::nullopt;
     if (!face->charmap && face->num_charmaps > 0)
@@ -136,7 +165,8 @@ std::optional<vqHostGlyph> vqTypeface::render(const vqGlyphRequest& request) {
     const FT_UInt index = face_->index_of(request.character);
     const FT_Int32 hinting = request.antialiased ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO;
     if (index == 0 || !face_->set_size(request.width, request.height) ||
-        ft.FT_Load_Glyph(face_->face, index, FT_LOAD_NO_BITMAP | hinting) != 0)
+        checked(
+            [&] { return ft.FT_Load_Glyph(face_->face, index, FT_LOAD_NO_BITMAP | hinting); }) != 0)
         return std::nullopt;
 
     FT_GlyphSlotRec& slot = *face_->face->glyph;
@@ -144,7 +174,8 @@ std::optional<vqHostGlyph> vqTypeface::render(const vqGlyphRequest& request) {
         return std::nullopt;
     apply_style(slot, request);
     const FT_Render_Mode mode = request.antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
-    if (!is_of_sound_size(slot.outline, request) || ft.FT_Render_Glyph(&slot, mode) != 0)
+    if (!is_of_sound_size(slot.outline, request) ||
+        checked([&] { return ft.FT_Render_Glyph(&slot, mode); }) != 0)
         return std::nullopt;
     return copy_glyph(slot);
 }

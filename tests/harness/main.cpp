@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "base/random.h"
+#include "failing_allocations.h"
 #include "test_commands.h"
 
 namespace {
@@ -20,8 +21,11 @@ vqTestCommands::vqTestCommands(std::initializer_list<vqLibReg> commands) {
 [[gnu::used, gnu::section(".preinit_array")]] static auto* catch_signals = app_catch_signals;
 
 int main(int argc, char** argv) {
-    return app_main(argc, argv, [](vqState* L) {
+    allocations_begin();
+    const int status = app_main(argc, argv, [](vqState* L) {
         vm_open_library(L, test_commands());
         crt_seed(1); // not the date, so that a run can be repeated, random numbers and all
     });
+    allocations_end();
+    return status;
 }

@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -69,8 +70,12 @@ std::optional<vqSampleData> host_decode_sound(const vqSoundInput& input, int64_t
     };
     Cursor cursor{input};
     SF_INFO info{};
+    // libsndfile tells a damaged file from memory that ran out only by what the allocator left.
+    errno = 0;
     const std::unique_ptr<SNDFILE, decltype(&sf_close)> file(
         sf_open_virtual(&callbacks, SFM_READ, &info, &cursor), sf_close);
+    if (!file && errno == ENOMEM)
+        throw std::bad_alloc();
     if (!file || info.channels <= 0 || info.samplerate <= 0)
         return std::nullopt;
 
@@ -79,7 +84,10 @@ std::optional<vqSampleData> host_decode_sound(const vqSoundInput& input, int64_t
     std::vector<float> block = mem_alloc<float>(BLOCK_FRAMES * info.channels);
     while (sound.frames() < frame_limit) {
         const int64_t wanted = std::min(BLOCK_FRAMES, frame_limit - sound.frames());
+        errno = 0;
         const int64_t count = sf_readf_float(file.get(), block.data(), wanted);
+        if (count <= 0 && errno == ENOMEM)
+            throw std::bad_alloc();
         if (count <= 0)
             break;
         if (!mem_fits<int16_t>((sound.frames() + count) * sound.format.channels))

@@ -146,7 +146,13 @@ void collect() {
 
 } // namespace
 
-void input_reset() { input = {}; }
+// Without allocating, since it is part of the shut-down: a fresh queue would take memory.
+void input_reset() {
+    input.events.clear();
+    input.unannounced = false;
+    input.keyboard = {};
+    input.dropped_files.clear();
+}
 
 std::optional<vqHostEvent> host_next_event() {
     if (input.events.empty())

@@ -179,7 +179,7 @@ vqError text_library_open(vqState* L) {
 void text_free_all() {
     textobj_free_all();
     font_free_handles();
-    text_get_style() = {};
+    text_reset_style();
     font_close_all();
     text_set_machine(nullptr);
 }

@@ -1,9 +1,20 @@
 #include "scene/text/style.h"
 
+#include <optional>
+
+namespace {
+
+std::optional<vqTextStyle> style;
+
+} // namespace
+
 vqTextStyle& text_get_style() {
-    static vqTextStyle style;
-    return style;
+    if (!style)
+        style.emplace();
+    return *style;
 }
+
+void text_reset_style() { style.reset(); }
 
 void text_clamp_style(vqTextStyle& style) {
     style.shadow_size = form_clamp_size(style.shadow_size);

@@ -30,6 +30,9 @@ struct vqTextStyle {
 
 vqTextStyle& text_get_style();
 
+// The next text_get_style makes a fresh style. This needs no memory, as the shut-down calls it.
+void text_reset_style();
+
 // Brings the two sizes and the shadow's direction into their ranges.
 void text_clamp_style(vqTextStyle& style);
 

@@ -177,8 +177,9 @@ vqError vm_call_value(vqState* L, vqValue* function, int wanted) {
             vm_raise_error(L, ERR_STACK_OVERFLOW);
         error = run_call(L, function, wanted);
     } catch (const std::bad_alloc&) {
-        // The calling command must not catch this: it would go on above abandoned frames.
-        vm_throw(L, ERR_OUT_OF_MEMORY);
+        // The calling command must not catch this: it would go on above abandoned frames. The
+        // failing instruction's call is still the current one, and gives the line.
+        vm_raise_error(L, ERR_OUT_OF_MEMORY);
     }
     vm_gc_check(L);
     return error;
