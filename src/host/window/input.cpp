@@ -14,6 +14,14 @@ struct Input {
     bool unannounced = false;
     vqKeyboard keyboard;
     std::vector<std::string> dropped_files; // of the drop in progress
+
+    // Without allocating, since it is part of the shut-down: a fresh queue would take memory.
+    void clear() {
+        events.clear();
+        unannounced = false;
+        keyboard = {};
+        dropped_files.clear();
+    }
 };
 
 Input input;
@@ -146,13 +154,7 @@ void collect() {
 
 } // namespace
 
-// Without allocating, since it is part of the shut-down: a fresh queue would take memory.
-void input_reset() {
-    input.events.clear();
-    input.unannounced = false;
-    input.keyboard = {};
-    input.dropped_files.clear();
-}
+void input_reset() { input.clear(); }
 
 std::optional<vqHostEvent> host_next_event() {
     if (input.events.empty())
