@@ -26,8 +26,17 @@ TEST_F(File, AChunkNeverLeavesItsRange) {
     EXPECT_EQ(file_read_all(":::chunk16:2000000000*a/file")->size(), 2u);
     EXPECT_EQ(file_open(":::chunk4:10*a/file", vqFileMode::ReadWrite).error(), ERR_WRITE_FILE);
     for (const char* name : {":::chunk-1:10*a/file", ":::chunk4:-1*a/file", ":::chunk4:10*a",
-                             ":::chunk4294967295:1*a/file", ":::chunk"})
+                             ":::chunk9223372036854775808:1*a/file",
+                             ":::chunk9223372036854775800:8*a/file", ":::chunk"})
         EXPECT_EQ(file_open(name).error(), ERR_READ_FILE) << name;
+    // Past the end of its file a range is empty, however far.
+    vqFileHandle far = *file_open(":::chunk9223372036854775799:8*a/file");
+    EXPECT_EQ(file_read_bytes(far).size(), 0u);
+    EXPECT_EQ(file_length(far), 8);
+    for (const vqSeek from : {vqSeek::Current, vqSeek::End}) {
+        file_seek(far, INT64_MAX, from);
+        EXPECT_EQ(file_position(far), 8);
+    }
 }
 
 TEST_F(File, OnePositionThroughEveryKindOfTransfer) {
