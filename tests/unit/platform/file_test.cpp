@@ -33,9 +33,11 @@ TEST_F(File, AChunkNeverLeavesItsRange) {
     vqFileHandle far = *file_open(":::chunk9223372036854775799:8*a/file");
     EXPECT_EQ(file_read_bytes(far).size(), 0u);
     EXPECT_EQ(file_length(far), 8);
-    for (const vqSeek from : {vqSeek::Current, vqSeek::End}) {
-        file_seek(far, INT64_MAX, from);
-        EXPECT_EQ(file_position(far), 8);
+    // A range may end at the last position, which every seek reaches without wrapping.
+    vqFileHandle widest = *file_open(":::chunk0:9223372036854775807*a/file");
+    for (const vqSeek from : {vqSeek::Start, vqSeek::Current, vqSeek::End}) {
+        file_seek(widest, INT64_MAX, from);
+        EXPECT_EQ(file_position(widest), INT64_MAX);
     }
 }
 
