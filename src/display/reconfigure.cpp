@@ -20,13 +20,15 @@ vqDisplayOptions options_as_they_are(const vqDisplay& display) {
     return options;
 }
 
+// The picture and the buffers that show it are made ready first, so that the display keeps its
+// picture when that fails.
 vqError switch_picture(vqDisplay& display, vqBGPic& bgpic) {
     display_reset_drawing(display);
+    VQ_TRY(bgpic_apply_display_scale(display, bgpic));
+    bgpic_fill_display_buffers(display, bgpic, true);
     vqBGPic& previous = *std::exchange(display.bgpic, &bgpic);
     current_output.target = &bgpic;
     display.cursor = text_cursor_home(bgpic_script_set(bgpic).size.width);
-    VQ_TRY(bgpic_apply_display_scale(display, bgpic));
-    bgpic_fill_display_buffers(display, bgpic, true);
     if (display.layer_scaling() && &previous != &bgpic)
         bgpic_reset_bitmaps(display, previous, false);
     bgpic_purge_deleted();
@@ -60,8 +62,14 @@ vqError change_scene(vqDisplay& display, vqDisplayOptions options, bool rescale)
         setup = previous;
         return refusal;
     }
-    if (options.bgpic)
-        return switch_picture(display, *options.bgpic);
+    if (options.bgpic) {
+        try {
+            return switch_picture(display, *options.bgpic);
+        } catch (const std::bad_alloc&) {
+            setup = previous;
+            throw;
+        }
+    }
     return rescale ? display_take_size(display, display.scale_size) : VQ_OK;
 }
 
@@ -126,8 +134,15 @@ vqError reconfigure(vqDisplay& display, vqDisplayOptions options, bool refresh) 
     if (error != VQ_OK && !unscaled)
         return error;
     settle_position(display, before);
-    if (display.is_open())
+    if (!display.is_open())
+        return error;
+    try {
         VQ_TRY(update_window(display, before, switched, refresh));
+    } catch (const std::bad_alloc&) { // the window shows the new scene all the same
+        if (refresh)
+            display_refresh(display);
+        throw;
+    }
     return error;
 }
 
