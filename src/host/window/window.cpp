@@ -151,7 +151,7 @@ void vqSdlWindow::set_regions(std::span<const vqRect> drag, std::span<const vqRe
 }
 
 void vqSdlWindow::take_drops(bool wanted) {
-    if (x11_)
+    if (x11_ && !x11_connection_lost())
         x11_->take_drops(wanted);
 }
 
