@@ -63,6 +63,7 @@ vqError make_window(vqDisplay& display, bool activate, std::unique_ptr<vqHostWin
         return ERR_OPEN_WINDOW;
     host->set_title(display.title);
     host->set_icon(display_builtin_icon());
+    display_update_drops(display);
     host->keep_above(window_behind(display));
     VQ_TRY(display_fit_contents(display));
     host->show(activate);
@@ -141,6 +142,12 @@ void display_close(vqDisplay& display) {
     display.state = vqDisplayState::Closed;
     display.active = false;
     display.input.release_all();
+}
+
+void display_update_drops(vqDisplay& display) {
+    if (display.window.host)
+        display.window.host->take_drops(
+            static_cast<bool>(display.handler(vqDisplayEvent::DropFile)));
 }
 
 void display_note_moved(vqDisplay& display, vqPoint position) {

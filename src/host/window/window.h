@@ -107,6 +107,10 @@ public:
     // Where a press of the left button drags the window, and where it sizes it.
     virtual void set_regions(std::span<const vqRect> drag, std::span<const vqRect> size) = 0;
 
+    // Whether other programs may drop files on the window. Where it takes none, the desktop shows
+    // a drag over it refused. A new window takes none.
+    virtual void take_drops(bool wanted) = 0;
+
     // Null for the system's pointer.
     virtual void set_pointer(std::shared_ptr<vqHostPointer> pointer) = 0;
 
