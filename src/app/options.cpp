@@ -192,9 +192,14 @@ vqResult<vqCommandLine> shell_command_line(std::span<char* const> words) {
 }
 
 vqResult<vqCommandLine> icon_command_line(std::span<char* const> words) {
+    const bool has_project = !words.empty();
     const vqWorkbenchArgs icon =
-        plat_workbench_args(words.empty() ? std::nullopt : std::optional(words.front()));
-    std::vector<vqArgument> arguments{{icon.file, true}};
+        plat_workbench_args(has_project ? std::optional(words.front()) : std::nullopt);
+    // The tool started without a project runs itself: a linked player its own applet, an
+    // unlinked one nothing, as from a shell.
+    std::vector<vqArgument> arguments;
+    if (has_project)
+        arguments.push_back({icon.file, true});
     for (const vqToolOption& option : icon.options) {
         arguments.push_back({'-' + option.name});
         if (option.value)
