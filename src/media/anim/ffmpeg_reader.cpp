@@ -151,13 +151,17 @@ vqVideoFacts probe(const vqHostRange& source) {
     return {size, frame_delays(std::move(packets))};
 }
 
-// How many packets ffmpeg passes on before it gives up at a damaged one, such as a chunk after the
-// last frame that the demuxer takes for another frame. None when it goes through to the end.
-std::optional<int32_t> packets_before_damage(const vqHostRange& source) {
-    constexpr int DISCARDED = 4; // a flag of a packet
+// Lists the packets that ffmpeg passes on before it gives up at a damaged one, such as a chunk
+// after the last frame that the demuxer takes for another frame. It runs beside ffprobe.
+std::optional<vqProcess> start_packet_copy(const vqHostRange& source) {
     const Arguments copy = {"-map", "0:V:0", "-c", "copy", "-f", "framecrc", "pipe:1"};
-    const std::optional<vqProcessResult> result =
-        host_process_run({ffmpeg_line(source, copy), vqProcessOutput::Pipe}, PROBE_TIMEOUT);
+    return host_process_start({ffmpeg_line(source, copy), vqProcessOutput::Pipe});
+}
+
+// None when the copy went through to the end.
+std::optional<int32_t> packets_before_damage(vqProcess& copy) {
+    constexpr int DISCARDED = 4; // a flag of a packet
+    const std::optional<vqProcessResult> result = host_process_finish(copy, PROBE_TIMEOUT);
     if (!result || result->status == 0)
         return std::nullopt;
 
@@ -243,6 +247,7 @@ std::unique_ptr<vqAnimFile> anim_dt_open(std::string_view name) {
     if (!may_be_animation(head))
         return nullptr;
 
+    std::optional<vqProcess> copy = start_packet_copy(*source);
     vqVideoFacts facts = probe(*source);
     if (facts.delays.empty() || facts.size.empty() ||
         !codec_size_is_plausible(facts.size, file_length(*file)))
@@ -250,7 +255,7 @@ std::unique_ptr<vqAnimFile> anim_dt_open(std::string_view name) {
     if (const int32_t count = declared_frames(head); count > 0)
         facts.delays.resize(count, facts.delays.back());
     // Frames past a damaged packet never come out of the decoder.
-    if (const std::optional<int32_t> count = packets_before_damage(*source);
+    if (const std::optional<int32_t> count = copy ? packets_before_damage(*copy) : std::nullopt;
         count && *count < std::ssize(facts.delays))
         facts.delays.resize(*count);
     if (facts.delays.empty())
