@@ -145,9 +145,9 @@ bool vqSdlWindow::set_shape(const std::optional<std::vector<vqRect>>& visible) {
     return x11_ ? x11_->set_shape(visible) : !visible || video_is_headless();
 }
 
-void vqSdlWindow::set_regions(std::span<const vqRect> drag, std::span<const vqRect> size) {
-    drag_regions_.assign(drag.begin(), drag.end());
-    size_regions_.assign(size.begin(), size.end());
+void vqSdlWindow::set_regions(std::vector<vqRect> drag, std::vector<vqRect> size) {
+    drag_regions_ = std::move(drag);
+    size_regions_ = std::move(size);
 }
 
 void vqSdlWindow::take_drops(bool wanted) {

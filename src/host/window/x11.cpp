@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <functional>
+#include <span>
 #include <unistd.h>
 
 #include "base/memory.h"
