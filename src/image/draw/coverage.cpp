@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "display/geometry.h"
+#include "image/draw/scan.h"
 #include "image/draw/segment.h"
 #include "kernels/planes.h"
 
@@ -30,6 +31,24 @@ std::vector<vqPoint> cut_to(const vqFigure& figure, vqRect reach) {
     points = gfx_clip_polygon_edge(points, reach.y, vqClipEdge::Top);
     points = gfx_clip_polygon_edge(points, reach.right(), vqClipEdge::Right);
     return gfx_clip_polygon_edge(points, reach.bottom(), vqClipEdge::Bottom);
+}
+
+// Without anti-aliasing a one-pixel figure is worked out for the wanted window alone, exactly.
+bool is_scanned(const vqFigure& figure) {
+    return !figure.antialiased && (figure.kind == vqFigure::Kind::Area || figure.thickness == 1);
+}
+
+void scan(const vqFigure& figure, const vqScanWindow& window) {
+    const std::span<const vqPoint> points = figure.points;
+    if (points.empty())
+        return;
+    if (figure.kind == vqFigure::Kind::Area)
+        return draw_scan_area(points, window);
+    vqPoint from = figure.kind == vqFigure::Kind::Outline ? points.back() : points.front();
+    for (const vqPoint to : points.subspan(figure.kind == vqFigure::Kind::Line)) {
+        draw_scan_segment(from, to, window);
+        from = to;
+    }
 }
 
 // The plane lies at `corner` among the points.
@@ -76,6 +95,10 @@ vqAlpha draw_coverage(const vqFigure& figure, vqSize plane) {
     const vqRect rendered = frame.size().area() <= MAX_UNCUT_AREA
                                 ? frame
                                 : rect_intersect(frame, rect_grown(wanted.source(), BORDER));
+    if (rendered != frame && is_scanned(figure)) {
+        scan(figure, {coverage.view().sub(wanted.target()), wanted.source().origin()});
+        return coverage;
+    }
     try {
         if (rendered == wanted.source()) {
             rasterise(figure, coverage.view().sub(wanted.target()), rendered.origin());

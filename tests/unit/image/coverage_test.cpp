@@ -1,0 +1,63 @@
+#include "image/draw/coverage.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// Too large to be rendered whole when only a part of it is wanted.
+constexpr vqSize FRAME = {2100, 2050};
+constexpr vqSize WINDOW = {300, 200};
+
+// Some sides level, some upright, some of no length, and many that cross.
+std::vector<vqPoint> random_points(std::minstd_rand& random, int count) {
+    std::uniform_int_distribution<int32_t> x(0, FRAME.width - 1), y(0, FRAME.height - 1);
+    std::vector<vqPoint> points = {{x(random), y(random)}};
+    while (points.size() < size_t(count)) {
+        const vqPoint last = points.back();
+        switch (random() % 8) {
+        case 0:
+            points.push_back({x(random), last.y});
+            break;
+        case 1:
+            points.push_back({last.x, y(random)});
+            break;
+        case 2:
+            points.push_back(last);
+            break;
+        default:
+            points.push_back({x(random), y(random)});
+        }
+    }
+    return points;
+}
+
+// Where only a window of a large figure is seen, it is worked out alone, and comes out as that
+// part of the figure rendered whole.
+TEST(Coverage, AWindowOfALargeFigureIsThatPartOfTheWhole) {
+    std::minstd_rand random(7);
+    for (int round = 0; round < 150; ++round) {
+        const auto kind = vqFigure::Kind(round % 3);
+        const int count = kind == vqFigure::Kind::Line ? 2 : 3 + round % 40;
+        const std::vector<vqPoint> points = random_points(random, count);
+        const vqFigure figure = {kind, points, rect_of(FRAME)};
+        const vqAlpha whole = draw_coverage(figure, FRAME);
+        for (int window = 0; window < 4; ++window) {
+            const vqPoint corner = {int32_t(random() % (FRAME.width - WINDOW.width)),
+                                    int32_t(random() % (FRAME.height - WINDOW.height))};
+            vqFigure seen_figure = figure;
+            seen_figure.frame = rect_at(-corner, FRAME);
+            const vqAlpha seen = draw_coverage(seen_figure, WINDOW);
+            int differences = 0;
+            for (int32_t y = 0; y < WINDOW.height; ++y)
+                for (int32_t x = 0; x < WINDOW.width; ++x)
+                    differences +=
+                        seen.view().row(y)[x] != whole.view().row(corner.y + y)[corner.x + x];
+            EXPECT_EQ(differences, 0)
+                << "round " << round << ", window at " << corner.x << "," << corner.y;
+        }
+    }
+}
+
+} // namespace
