@@ -16,7 +16,8 @@ extern "C" [[gnu::visibility("hidden")]] void* glXGetProcAddressARB(const unsign
 namespace {
 
 // Cutting a figure moves its slanted sides by a fraction of a pixel, so up to this size the whole
-// frame is rendered, however little of it is wanted.
+// frame is rendered, however little of it is wanted. Beyond it only anti-aliased and thick strokes
+// are cut: the others are scanned.
 constexpr int64_t MAX_UNCUT_AREA = 2048 * 2048;
 
 // OpenCV takes time over every row of a figure, even outside the image. `reach` is far enough out
@@ -33,7 +34,8 @@ std::vector<vqPoint> cut_to(const vqFigure& figure, vqRect reach) {
     return gfx_clip_polygon_edge(points, reach.bottom(), vqClipEdge::Bottom);
 }
 
-// Without anti-aliasing a one-pixel figure is worked out for the wanted window alone, exactly.
+// A fill or a one-pixel stroke without anti-aliasing is worked out for the wanted window alone,
+// exactly as the whole figure is rendered.
 bool is_scanned(const vqFigure& figure) {
     return !figure.antialiased && (figure.kind == vqFigure::Kind::Area || figure.thickness == 1);
 }
