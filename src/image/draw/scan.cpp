@@ -90,7 +90,12 @@ void draw_scan_area(std::span<const vqPoint> points, const vqScanWindow& window)
         draw_scan_segment(from, to, window);
         from = to;
     }
-    fill_rows(sides_of(points), window);
+    draw_scan_inside(points, window);
+}
+
+void draw_scan_inside(std::span<const vqPoint> points, const vqScanWindow& window) {
+    if (!points.empty() && !window.plane.size.empty())
+        fill_rows(sides_of(points), window);
 }
 
 // Bresenham's walk from the left end along the longer axis. After k steps it has stepped

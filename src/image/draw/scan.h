@@ -18,5 +18,8 @@ struct vqScanWindow {
 // The inside and the sides of a polygon, which is closed from its last point to its first.
 void draw_scan_area(std::span<const vqPoint> points, const vqScanWindow& window);
 
+// The inside alone, as an anti-aliased fill has it.
+void draw_scan_inside(std::span<const vqPoint> points, const vqScanWindow& window);
+
 // An 8-connected line, both ends included.
 void draw_scan_segment(vqPoint from, vqPoint to, const vqScanWindow& window);

@@ -34,14 +34,15 @@ std::vector<vqPoint> random_points(std::minstd_rand& random, int count) {
 }
 
 // Where only a window of a large figure is seen, it is worked out alone, and comes out as that
-// part of the figure rendered whole.
+// part of the figure rendered whole: fills and one-pixel strokes, smooth or not.
 TEST(Coverage, AWindowOfALargeFigureIsThatPartOfTheWhole) {
     std::minstd_rand random(7);
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 300; ++round) {
         const auto kind = vqFigure::Kind(round % 3);
+        const bool antialiased = round / 3 % 2;
         const int count = kind == vqFigure::Kind::Line ? 2 : 3 + round % 40;
         const std::vector<vqPoint> points = random_points(random, count);
-        const vqFigure figure = {kind, points, rect_of(FRAME)};
+        const vqFigure figure = {kind, points, rect_of(FRAME), 1, antialiased};
         const vqAlpha whole = draw_coverage(figure, FRAME);
         for (int window = 0; window < 4; ++window) {
             const vqPoint corner = {int32_t(random() % (FRAME.width - WINDOW.width)),
