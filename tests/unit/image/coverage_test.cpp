@@ -11,8 +11,9 @@ constexpr vqSize FRAME = {2100, 2050};
 constexpr vqSize WINDOW = {300, 200};
 
 // Some sides level, some upright, some of no length, and many that cross.
-std::vector<vqPoint> random_points(std::minstd_rand& random, int count) {
-    std::uniform_int_distribution<int32_t> x(0, FRAME.width - 1), y(0, FRAME.height - 1);
+std::vector<vqPoint> random_points(std::minstd_rand& random, int count, int32_t border) {
+    std::uniform_int_distribution<int32_t> x(border, FRAME.width - 1 - border),
+        y(border, FRAME.height - 1 - border);
     std::vector<vqPoint> points = {{x(random), y(random)}};
     while (points.size() < size_t(count)) {
         const vqPoint last = points.back();
@@ -37,12 +38,16 @@ std::vector<vqPoint> random_points(std::minstd_rand& random, int count) {
 // part of the figure rendered whole: fills and one-pixel strokes, smooth or not.
 TEST(Coverage, AWindowOfALargeFigureIsThatPartOfTheWhole) {
     std::minstd_rand random(7);
-    for (int round = 0; round < 300; ++round) {
+    constexpr int32_t THICKNESSES[] = {1, 2, 3, 8, 25};
+    for (int round = 0; round < 600; ++round) {
         const auto kind = vqFigure::Kind(round % 3);
         const bool antialiased = round / 3 % 2;
+        const int32_t thickness =
+            kind == vqFigure::Kind::Area ? 1 : THICKNESSES[round / 6 % std::size(THICKNESSES)];
         const int count = kind == vqFigure::Kind::Line ? 2 : 3 + round % 40;
-        const std::vector<vqPoint> points = random_points(random, count);
-        const vqFigure figure = {kind, points, rect_of(FRAME), 1, antialiased};
+        // A stroke stays inside the frame, as the margins of a shape's canvas keep it.
+        const std::vector<vqPoint> points = random_points(random, count, thickness / 2 + 3);
+        const vqFigure figure = {kind, points, rect_of(FRAME), thickness, antialiased};
         const vqAlpha whole = draw_coverage(figure, FRAME);
         for (int window = 0; window < 4; ++window) {
             const vqPoint corner = {int32_t(random() % (FRAME.width - WINDOW.width)),
