@@ -35,7 +35,7 @@ std::vector<vqPoint> random_points(std::minstd_rand& random, int count, int32_t 
 }
 
 // Where only a window of a large figure is seen, it is worked out alone, and comes out as that
-// part of the figure rendered whole: fills and one-pixel strokes, smooth or not.
+// part of the figure rendered whole: fills and strokes of any thickness, smooth or not.
 TEST(Coverage, AWindowOfALargeFigureIsThatPartOfTheWhole) {
     std::minstd_rand random(7);
     constexpr int32_t THICKNESSES[] = {1, 2, 3, 8, 25};
