@@ -341,6 +341,13 @@ CallOpen:
     arguments_end = L->top;
     goto call_function;
 
+// A command is called as from the function that it would replace; a script function has to take
+// over the frame, which is General's to do.
+TailCall:
+    REQUIRE(base[op->a].is_function() && base[op->a].as_function()->is_native());
+    arguments_end = base + op->a + op->b;
+    goto call_function;
+
 Call:
     arguments_end = base + op->a + op->b;
 call_function: {
@@ -368,6 +375,11 @@ call_function: {
     if (outcome == 1 && wanted == 1 && L->hook_mask == 0) {
         call[1].base[-1] = L->top[-1];
         L->cur_call = call;
+    } else if (outcome == 1 && wanted == VM_MULTRET && L->hook_mask == 0 &&
+               L->top > call[1].base) {
+        call[1].base[-1] = L->top[-1];
+        L->top = call[1].base;
+        L->cur_call = call;
     } else {
         vm_finish_command(L, outcome);
     }
@@ -379,6 +391,13 @@ ReturnNothing:
 
 ReturnOne:
     RETURN(base[op->a], 1)
+
+// What a call left up to the top: after a tail call, its result.
+ReturnOpen: {
+    const ptrdiff_t count = L->top - (base + op->a);
+    REQUIRE(count == 0 || count == 1);
+    RETURN(count == 1 ? base[op->a] : vqValue::nil(), count)
+}
 }
 
 // clang-format on

@@ -79,11 +79,22 @@ TEST_P(Interpreter, ResultsAreCutAndPadded) {
     define("tail", {{abx(OP_GETGLOBAL, 0, 0), abc(OP_TAILCALL, 0, 1), give(0, ALL)}, {"script"}});
     define("one", {{abc(OP_LOADBOOL, 0, 1), give(0)}});
     define("none", {{END}});
+    // A command in the place of the function: the last value that it pushed is its one result.
+    define("last", [](vqState* L) { return vm_push_number(L, 8), vm_push_number(L, 9), 1; });
+    define("pair", [](vqState* L) { return vm_push_number(L, 8), vm_push_number(L, 9), 2; });
+    define("nothing", [](vqState*) { return 0; });
+    for (const char* name : {"native", "last", "pair", "nothing"})
+        define(std::string("tail_") + name, {{abx(OP_GETGLOBAL, 0, 0), abc(OP_LOADBOOL, 1, 5),
+                                              abc(OP_TAILCALL, 0, 2), give(0, ALL)},
+                                             {name}});
     const std::tuple<const char*, int, std::string> cases[] = {
-        {"native", 1, "1"},  {"native", 4, "1 2 3 nil"}, {"native", ALL, "1 2 3"},
-        {"script", 1, "1"},  {"tail", 4, "1 2 3 nil"},   {"tail", ALL, "1 2 3"},
-        {"one", 2, "1 nil"}, {"one", ALL, "1"},          {"none", 1, "nil"},
-        {"none", ALL, ""},
+        {"native", 1, "1"},        {"native", 4, "1 2 3 nil"}, {"native", ALL, "1 2 3"},
+        {"script", 1, "1"},        {"tail", 4, "1 2 3 nil"},   {"tail", ALL, "1 2 3"},
+        {"one", 2, "1 nil"},       {"one", ALL, "1"},          {"none", 1, "nil"},
+        {"none", ALL, ""},         {"tail_native", 1, "1"},    {"tail_native", ALL, "1 2 3"},
+        {"tail_last", 1, "9"},     {"tail_last", 2, "9 nil"},  {"tail_last", ALL, "9"},
+        {"tail_pair", 1, "8"},     {"tail_pair", ALL, "8 9"},  {"tail_nothing", 1, "nil"},
+        {"tail_nothing", ALL, ""},
     };
     for (const auto& [name, count, expected] : cases)
         EXPECT_EQ(run({{abx(OP_GETGLOBAL, 0, 0), call(0, 0, count), give(0, count)}, {name}}),
