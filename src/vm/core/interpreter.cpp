@@ -174,6 +174,7 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
         L->top = base - 1 + (count);                                                               \
         L->cur_call = --call;                                                                      \
         base = call->base;                                                                         \
+        globals = call->closure->globals;                                                          \
         op = call->pc;                                                                             \
         DISPATCH();                                                                                \
     }
@@ -187,6 +188,7 @@ void vm_execute(vqState* L) {
     vqValue* base;
     vqOp* op;
     vqValue* arguments_end;
+    vqTable* globals; // of the running function
     goto resume;
 
 General:
@@ -201,6 +203,7 @@ resume:
     }
     call = L->cur_call;
     base = call->base;
+    globals = call->closure->globals;
     op = call->pc;
     DISPATCH();
 
@@ -236,10 +239,10 @@ SetUpvalue:
     ADVANCE(1);
 
 GetGlobal:
-    GET(find_field(call->closure->globals, op))
+    GET(find_field(globals, op))
 
 SetGlobal:
-    SET_FIELD(call->closure->globals, base[op->a])
+    SET_FIELD(globals, base[op->a])
 
 GetField:
     REQUIRE(base[op->b].is_table());
@@ -364,6 +367,7 @@ call_function: {
         L->cur_call = ++call;
         call->base = base = function + 1;
         call->closure = callee;
+        globals = callee->globals;
         call->wanted = wanted;
         call->lost_tail_calls = 0;
         JUMP_TO(callee->entry);

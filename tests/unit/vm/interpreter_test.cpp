@@ -102,6 +102,26 @@ TEST_P(Interpreter, ResultsAreCutAndPadded) {
             << name << count;
 }
 
+// A command may give the function that called it other globals, which it reads from then on.
+TEST_P(Interpreter, GlobalsThatACommandReplaces) {
+    define("replace", [](vqState* L) {
+        vqDebugRecord caller;
+        if (!vm_get_stack(L, 1, caller) || !vm_get_info(L, "f", caller))
+            return 0;
+        vm_new_table(L);
+        vm_push_number(L, 2);
+        vm_set_field(L, -2, "x");
+        vm_set_function_globals(L, -2);
+        return 0;
+    });
+    vm_push_number(L, 1);
+    vm_set_field(L, VM_GLOBALS_INDEX, "x");
+    EXPECT_EQ(run({{abx(OP_GETGLOBAL, 0, 0), abx(OP_GETGLOBAL, 1, 1), call(1, 0, 0),
+                    abx(OP_GETGLOBAL, 1, 0), give(0, 2)},
+                   {"x", "replace"}}),
+              "1 2");
+}
+
 TEST_P(Interpreter, MissingArgumentsAreNilAndSurplusOnesAList) {
     define("f", {{give(0, 7)}});
     EXPECT_EQ(run({{abc(OP_LOADBOOL, 7, 1), abc(OP_LOADBOOL, 2, 1), abx(OP_GETGLOBAL, 0, 0),
