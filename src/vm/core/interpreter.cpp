@@ -51,6 +51,15 @@ VQ_INLINE vqValue* find_field(const vqTable* table, vqOp* op) {
     return &node->value;
 }
 
+// vm_table_find, with the commonest keys first: list items, then strings.
+VQ_INLINE const vqValue* find_item(const vqTable* table, vqValue key) {
+    if (const vqValue* item = vm_table_find_item(table, key))
+        return item;
+    const vqNode* node =
+        key.is_string() ? vm_table_find_string(table, key) : vm_table_find_node(table, key);
+    return node != nullptr ? &node->value : nullptr;
+}
+
 VQ_INLINE bool holds_value(const vqValue* slot) { return slot != nullptr && !slot->is_nil(); }
 
 VQ_INLINE bool accepts_new_keys(const vqTable* table) {
@@ -163,7 +172,10 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
             ADVANCE(1);                                                                            \
         }                                                                                          \
         SAVE_POSITION();                                                                           \
-        vm_table_set(L, table, key, value);                                                        \
+        if ((key).is_string())                                                                     \
+            vm_table_set_string(L, table, key, value);                                             \
+        else                                                                                       \
+            vm_table_set(L, table, key, value);                                                    \
         ADVANCE(1);                                                                                \
     }
 
@@ -268,7 +280,7 @@ SetFieldToConstant:
 
 GetItemR:
     REQUIRE(base[op->b].is_table());
-    GET(vm_table_find(base[op->b].as_table(), base[op->c]))
+    GET(find_item(base[op->b].as_table(), base[op->c]))
 
 GetItemK:
     REQUIRE(base[op->b].is_table());
