@@ -60,6 +60,20 @@ VQ_INLINE const vqValue* find_item(const vqTable* table, vqValue key) {
     return node != nullptr ? &node->value : nullptr;
 }
 
+// Stores the op's absent string key as the table would, if the node where its chain begins was
+// never used, and is not the one that the table would give the next colliding key.
+VQ_INLINE bool add_field(vqTable* table, vqOp* op, vqValue value) {
+    const uint32_t index = op->constant.as_string()->hash & table->node_mask;
+    vqNode* node = &table->nodes[index];
+    if (table->node_mask == 0 || !node->key.is_nil() || index == table->first_free)
+        return false;
+    node->key = op->constant;
+    node->value = value;
+    table->absent_events = 0;
+    op->c = index;
+    return true;
+}
+
 VQ_INLINE bool holds_value(const vqValue* slot) { return slot != nullptr && !slot->is_nil(); }
 
 VQ_INLINE bool accepts_new_keys(const vqTable* table) {
@@ -153,11 +167,14 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
 
 #define SET_FIELD(target_table, value) {                                                           \
         vqTable* table = (target_table);                                                           \
-        if (vqValue* slot = find_field(table, op); holds_value(slot)) [[likely]] {                 \
+        vqValue* slot = find_field(table, op);                                                     \
+        if (holds_value(slot)) [[likely]] {                                                        \
             *slot = (value);                                                                       \
             ADVANCE(1);                                                                            \
         }                                                                                          \
         REQUIRE(accepts_new_keys(table));                                                          \
+        if (slot == nullptr && add_field(table, op, value))                                        \
+            ADVANCE(1);                                                                            \
         SAVE_POSITION();                                                                           \
         vm_table_set_string(L, table, op->constant, value);                                        \
         ADVANCE(1);                                                                                \

@@ -102,6 +102,29 @@ TEST_P(Interpreter, ResultsAreCutAndPadded) {
             << name << count;
 }
 
+// "a", "b", "c" and "d" begin their chains at nodes 0, 3, 2 and 1 of four. Each after the first
+// takes the node that was next to be given away, and the last leaves none, so that a rehash makes
+// the table one of eight.
+TEST_P(Interpreter, NewFieldsTakeTheNodesThatTheRulesGive) {
+    define("keys", [](vqState* L) {
+        std::string keys;
+        for (vm_push_nil(L); vm_next(L, 1); vm_pop(L))
+            keys += vm_to_string(L, -2).value_or("?");
+        vm_push_string(L, keys);
+        return 1;
+    });
+    Function fill = {{abc(OP_NEWTABLE, 4, 0, 2)}, {"a", "b", "c", "d", "keys", 1.}};
+    for (int key = 0; key < 4; ++key) {
+        fill.code.push_back(abc(OP_SETTABLE, 4, K(key), K(5)));
+        fill.code.push_back(abx(OP_GETGLOBAL, 5, 4));
+        fill.code.push_back(abc(OP_MOVE, 6, 4));
+        fill.code.push_back(call(5, 1, 1));
+        fill.code.push_back(abc(OP_MOVE, key, 5));
+    }
+    fill.code.push_back(give(0, 4));
+    EXPECT_EQ(run(fill), "'a' 'ab' 'acb' 'acbd'");
+}
+
 // A command may give the function that called it other globals, which it reads from then on.
 TEST_P(Interpreter, GlobalsThatACommandReplaces) {
     define("replace", [](vqState* L) {
