@@ -196,8 +196,7 @@ void vqGenerator::push_table(const vqExpression& table) {
     const std::vector<vqExpression>& entries = table.operands;
     const unsigned fields = std::ranges::count(entries, Kind::Field, &vqExpression::kind);
     const int target = reserve();
-    // Room for a field more than it gives, as in the applets of other compilers: a table that its
-    // last field fills is rehashed at once.
+    // Room for a field more than it gives: a table that its last field fills is rehashed at once.
     emit(OP_NEWTABLE, target, encode_array_size(entries.size() - fields), std::bit_width(fields));
 
     int items = 0;
