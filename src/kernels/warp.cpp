@@ -225,6 +225,15 @@ int32_t wrapped(double position, int32_t size, double reciprocal) {
     return whole - to_int32_in_range((whole + 0.5) * reciprocal) * size;
 }
 
+// The whole part of `position` modulo `size`, for a position known to lie in [0, 3 * size).
+int32_t wrapped_near(double position, int32_t size) {
+    const int32_t whole = to_int32_in_range(position);
+    const int32_t once = whole - (whole >= size ? size : 0);
+    return once - (once >= size ? size : 0);
+}
+
+// With NEAR, every position is known to lie in [0, 3 * size).
+template <bool NEAR>
 void turn_row(const Turn* turns, vqSize size, int32_t y, int32_t* __restrict columns,
               int32_t* __restrict rows) {
     const int32_t centre_x = size.width / 2, centre_y = size.height / 2;
@@ -233,9 +242,23 @@ void turn_row(const Turn* turns, vqSize size, int32_t y, int32_t* __restrict col
     const double dy = y - centre_y;
     for (int32_t x = 0; x < size.width; ++x) {
         const double dx = x - centre_x, sine = turns[x].sine, cosine = turns[x].cosine;
-        columns[x] = wrapped(origin_x + dx * cosine - dy * sine, size.width, per_width);
-        rows[x] = wrapped(origin_y + dy * cosine + dx * sine, size.height, per_height);
+        const double column = origin_x + dx * cosine - dy * sine;
+        const double row = origin_y + dy * cosine + dx * sine;
+        if constexpr (NEAR) {
+            columns[x] = wrapped_near(column, size.width);
+            rows[x] = wrapped_near(row, size.height);
+        } else {
+            columns[x] = wrapped(column, size.width, per_width);
+            rows[x] = wrapped(row, size.height, per_height);
+        }
     }
+}
+
+// Sines and cosines are at most 1, so a column lies within width / 2 + height / 2 of width +
+// width / 2, and in [0, 3 * width) when height / 2 < width; a row alike. Whether the positions of a
+// size all lie so.
+bool turns_near(vqSize size) {
+    return size.height / 2 < size.width && size.width / 2 < size.height;
 }
 
 } // namespace
@@ -280,10 +303,14 @@ void pix_tfx_strudel(const vqStrudel& strudel, const vqWarpFrame& frame, int32_t
     const int32_t degrees = std::min(step, STRUDEL_STEPS - step);
     const std::vector<Turn> turns = turns_of(strudel, 2 * degrees * std::numbers::pi / 360);
     std::vector<Turn> row(strudel.size.width);
+    const bool near = turns_near(strudel.size);
     draw_frame(frame, strudel.size, step * 255 / STRUDEL_STEPS,
                [&](int32_t y, int32_t* columns, int32_t* rows) {
                    look_up_by_distance(strudel.distances, strudel.size, y, turns.data(),
                                        row.data());
-                   turn_row(row.data(), strudel.size, y, columns, rows);
+                   if (near)
+                       turn_row<true>(row.data(), strudel.size, y, columns, rows);
+                   else
+                       turn_row<false>(row.data(), strudel.size, y, columns, rows);
                });
 }
