@@ -34,11 +34,13 @@ install: all
 test: all
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure $(if $(TESTS),-R '$(TESTS)')
 
-# The audio threads under ThreadSanitizer. Builds only what their tests need.
+# The audio threads and the helpers of the warp transitions under ThreadSanitizer. Builds only what
+# their tests need.
 test-threads: packages
 	@test -f build/threads/build.ninja || cmake --preset threads
-	cmake --build build/threads -j $(JOBS) --target audio_threads
+	cmake --build build/threads -j $(JOBS) --target audio_threads unit_kernels
 	TSAN_OPTIONS=halt_on_error=1 timeout 300 build/threads/audio_threads
+	TSAN_OPTIONS=halt_on_error=1 timeout 300 build/threads/tests/unit/unit_kernels --gtest_filter='Effects.*'
 
 # The player beside CPython, node, the pixel library and a bare SDL window, under Xvfb when there is
 # no display. PARTS picks some of bench/run's parts.

@@ -2,18 +2,29 @@
 #include "kernels/warp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <numbers>
 #include <span>
+#include <system_error>
+#include <thread>
 
 #include "base/memory.h"
 #include "kernels/detail/pixel_types.h"
 
 namespace {
 
-// The source positions of the pixels of a band of rows, one row after the other.
+struct Turn {
+    double sine, cosine;
+};
+
+// The source positions of the pixels of a band of rows, one row after the other, and what a locate
+// step needs for a row of its own.
 struct Origins {
     std::vector<int32_t> columns, rows;
+    std::vector<Turn> turns;
 };
 
 // A turned row reads from about as many rows of the pictures as it has pixels, and the next row
@@ -85,44 +96,173 @@ void draw_run(Pixel pixel, const vqWarpFrame& frame, uint8_t fade, vqPoint left,
     }
 }
 
-// `locate(y, columns, rows)` fills in the origins of a row.
-template <typename Locate>
-void draw_frame(const vqWarpFrame& frame, vqSize size, uint8_t fade, const Locate& locate) {
-    const int32_t width = size.width;
-    // Every entry lies inside the pictures: those left from earlier bands, and the padding, (0, 0).
-    const size_t band = size_t(width) * BAND_ROWS + READ_AHEAD;
-    Origins origins{std::vector<int32_t>(band), std::vector<int32_t>(band)};
-    uint32_t new_row[STRIP_COLUMNS], other_row[STRIP_COLUMNS];
-    const uint32_t* fresh = new_row;
-    const uint32_t* other = other_row; // the old picture, or the coverage
+// Helpers that draw bands of a frame beside the thread that asks for it. None starts before the
+// first frame worth sharing, and between frames they sleep. Which of them draws a band changes
+// nothing that it draws.
+class Crew {
+public:
+    static constexpr int32_t MOST_MEMBERS = 4;
 
-    const auto draw_strip = [&](auto pixel, int32_t y, int32_t left, int32_t count,
-                                const int32_t* columns, const int32_t* rows) {
-        if (frame.coverage)
-            gather_pair(pixel, frame.new_pixels, vqPlanePixel(), frame.coverage, columns, rows,
-                        count, new_row, other_row);
-        else
-            gather_pair(pixel, frame.new_pixels, pixel, frame.old_pixels, columns, rows, count,
-                        new_row, other_row);
-        draw_run(
-            pixel, frame, fade, {left, y}, count, [=](ptrdiff_t x) { return fresh[x]; },
-            [=](ptrdiff_t x) { return other[x]; });
+    static Crew& get() {
+        static Crew crew;
+        return crew;
+    }
+
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    ~Crew() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& helper : helpers_)
+            helper.join();
+    }
+
+    // The caller is member 0.
+    int32_t members() const { return int32_t(helpers_.size()) + 1; }
+
+    // Calls `task(band, member)` for each band from 0 to `bands` - 1 and returns when all are done.
+    // A task must not throw.
+    template <typename Task>
+    void share(int32_t bands, const Task& task) {
+        const std::lock_guard caller(calls_);
+        {
+            const std::lock_guard lock(mutex_);
+            job_ = {&task, [](const void* work, int32_t band, int32_t member) {
+                        (*static_cast<const Task*>(work))(band, member);
+                    }};
+            bands_ = bands;
+            next_.store(0, std::memory_order_relaxed);
+            busy_ = int32_t(helpers_.size());
+            ++round_;
+        }
+        wake_.notify_all();
+        take_bands(job_, bands, 0);
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+    }
+
+private:
+    struct Job {
+        const void* work = nullptr;
+        void (*call)(const void* work, int32_t band, int32_t member) = nullptr;
     };
 
-    with_pixel_type(frame.target.format, [&](auto pixel) {
-        for (int32_t top = 0; top < size.height; top += BAND_ROWS) {
-            const int32_t rows = std::min(BAND_ROWS, size.height - top);
+    Crew() {
+        const int32_t wanted =
+            std::clamp<int32_t>(std::thread::hardware_concurrency(), 1, MOST_MEMBERS);
+        helpers_.reserve(MOST_MEMBERS);
+        try {
+            while (members() < wanted)
+                helpers_.emplace_back([this, member = members()] { serve(member); });
+        } catch (const std::system_error&) {
+            // Fewer helpers draw the same frames.
+        }
+    }
+
+    void take_bands(Job job, int32_t bands, int32_t member) {
+        for (int32_t band; (band = next_.fetch_add(1, std::memory_order_relaxed)) < bands;)
+            job.call(job.work, band, member);
+    }
+
+    void serve(int32_t member) {
+        uint64_t seen = 0;
+        for (;;) {
+            Job job;
+            int32_t bands;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+                if (stopping_)
+                    return;
+                seen = round_;
+                job = job_;
+                bands = bands_;
+            }
+            take_bands(job, bands, member);
+            const std::lock_guard lock(mutex_);
+            if (--busy_ == 0)
+                done_.notify_one();
+        }
+    }
+
+    std::mutex calls_; // one frame at a time
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    uint64_t round_ = 0;
+    Job job_;
+    int32_t bands_ = 0;
+    int32_t busy_ = 0;
+    bool stopping_ = false;
+    std::atomic<int32_t> next_{0};
+    std::vector<std::thread> helpers_;
+};
+
+// `locate(y, columns, rows, turns)` fills in the origins of a row, with `turns` a row of its own.
+template <typename Locate>
+void draw_frame(const vqWarpFrame& frame, vqSize size, uint8_t fade, bool turning,
+                const Locate& locate) {
+    const int32_t width = size.width;
+    const int32_t bands = (size.height + BAND_ROWS - 1) / BAND_ROWS;
+    Crew* crew = bands > 1 ? &Crew::get() : nullptr;
+    const int32_t members = crew ? crew->members() : 1;
+
+    // Each member has its own origins, kept from frame to frame so that frames allocate nothing.
+    // The helpers reach the caller's through `scratch`, since each thread has its own `kept`.
+    thread_local std::vector<Origins> kept;
+    std::vector<Origins>& scratch = kept;
+    const size_t band = size_t(width) * BAND_ROWS + READ_AHEAD;
+    if (scratch.size() < size_t(members))
+        scratch.resize(members);
+    for (Origins& origins : std::span(scratch).first(members)) {
+        if (origins.columns.size() < band) {
+            origins.columns = mem_alloc<int32_t>(band);
+            origins.rows = mem_alloc<int32_t>(band);
+        }
+        if (turning && origins.turns.size() < size_t(width))
+            origins.turns = mem_alloc<Turn>(width);
+    }
+
+    const auto draw_band = [&](int32_t number, int32_t member) {
+        Origins& origins = scratch[member];
+        const int32_t top = number * BAND_ROWS, rows = std::min(BAND_ROWS, size.height - top);
+        uint32_t new_row[STRIP_COLUMNS], other_row[STRIP_COLUMNS];
+        const uint32_t* fresh = new_row;
+        const uint32_t* other = other_row; // the old picture, or the coverage
+        with_pixel_type(frame.target.format, [&](auto pixel) {
             for (int32_t i = 0; i < rows; ++i)
                 locate(top + i, &origins.columns[size_t(i) * width],
-                       &origins.rows[size_t(i) * width]);
+                       &origins.rows[size_t(i) * width], origins.turns.data());
+            // What is read ahead of the last row lies inside the pictures too: (0, 0).
+            const size_t end = size_t(rows) * width;
+            std::fill_n(&origins.columns[end], READ_AHEAD, 0);
+            std::fill_n(&origins.rows[end], READ_AHEAD, 0);
             for (int32_t left = 0; left < width; left += STRIP_COLUMNS)
                 for (int32_t i = 0; i < rows; ++i) {
                     const size_t first = size_t(i) * width + left;
-                    draw_strip(pixel, top + i, left, std::min(STRIP_COLUMNS, width - left),
-                               &origins.columns[first], &origins.rows[first]);
+                    const int32_t count = std::min(STRIP_COLUMNS, width - left);
+                    const int32_t* columns = &origins.columns[first];
+                    const int32_t* from_rows = &origins.rows[first];
+                    if (frame.coverage)
+                        gather_pair(pixel, frame.new_pixels, vqPlanePixel(), frame.coverage,
+                                    columns, from_rows, count, new_row, other_row);
+                    else
+                        gather_pair(pixel, frame.new_pixels, pixel, frame.old_pixels, columns,
+                                    from_rows, count, new_row, other_row);
+                    draw_run(
+                        pixel, frame, fade, {left, top + i}, count,
+                        [=](ptrdiff_t x) { return fresh[x]; },
+                        [=](ptrdiff_t x) { return other[x]; });
                 }
-        }
-    });
+        });
+    };
+    if (crew)
+        crew->share(bands, draw_band);
+    else
+        draw_band(0, 0);
 }
 
 // The centre is the pixel (width / 2, height / 2), and the quadrant reaches from it to (0, 0).
@@ -155,13 +295,14 @@ void draw_ripple(const vqWater& water, const vqWarpFrame& frame, int32_t step, u
     std::vector<int32_t> lifts(water.distances.back() + 1);
     std::copy_n(waves.begin(), std::min(waves.size(), lifts.size()), lifts.begin());
 
-    draw_frame(frame, size, fade, [&, size](int32_t y, int32_t* columns, int32_t* rows) {
-        look_up_by_distance(water.distances, size, y, lifts.data(), rows);
-        for (ptrdiff_t x = 0, width = size.width, last = size.height - 1; x < width; ++x) {
-            columns[x] = x;
-            rows[x] = std::min<int32_t>(std::max(y + rows[x], 0), last);
-        }
-    });
+    draw_frame(
+        frame, size, fade, false, [&, size](int32_t y, int32_t* columns, int32_t* rows, Turn*) {
+            look_up_by_distance(water.distances, size, y, lifts.data(), rows);
+            for (ptrdiff_t x = 0, width = size.width, last = size.height - 1; x < width; ++x) {
+                columns[x] = x;
+                rows[x] = std::min<int32_t>(std::max(y + rows[x], 0), last);
+            }
+        });
 }
 
 // Each row is the same row of the pictures, turned round by its wave, so it is drawn straight from
@@ -195,10 +336,6 @@ void draw_wave(const vqWater& water, const vqWarpFrame& frame, int32_t step, uin
     });
 }
 
-struct Turn {
-    double sine, cosine;
-};
-
 // By distance from the centre, which turns by the whole angle; all in hundredths of a radian.
 std::vector<Turn> turns_of(const vqStrudel& strudel, double angle) {
     constexpr int ANGLES = 630;
@@ -225,6 +362,15 @@ int32_t wrapped(double position, int32_t size, double reciprocal) {
     return whole - to_int32_in_range((whole + 0.5) * reciprocal) * size;
 }
 
+// The whole part of `position` modulo `size`, for a position known to lie in [0, 3 * size).
+int32_t wrapped_near(double position, int32_t size) {
+    const int32_t whole = to_int32_in_range(position);
+    const int32_t once = whole - (whole >= size ? size : 0);
+    return once - (once >= size ? size : 0);
+}
+
+// With NEAR, every position is known to lie in [0, 3 * size).
+template <bool NEAR>
 void turn_row(const Turn* turns, vqSize size, int32_t y, int32_t* __restrict columns,
               int32_t* __restrict rows) {
     const int32_t centre_x = size.width / 2, centre_y = size.height / 2;
@@ -233,9 +379,23 @@ void turn_row(const Turn* turns, vqSize size, int32_t y, int32_t* __restrict col
     const double dy = y - centre_y;
     for (int32_t x = 0; x < size.width; ++x) {
         const double dx = x - centre_x, sine = turns[x].sine, cosine = turns[x].cosine;
-        columns[x] = wrapped(origin_x + dx * cosine - dy * sine, size.width, per_width);
-        rows[x] = wrapped(origin_y + dy * cosine + dx * sine, size.height, per_height);
+        const double column = origin_x + dx * cosine - dy * sine;
+        const double row = origin_y + dy * cosine + dx * sine;
+        if constexpr (NEAR) {
+            columns[x] = wrapped_near(column, size.width);
+            rows[x] = wrapped_near(row, size.height);
+        } else {
+            columns[x] = wrapped(column, size.width, per_width);
+            rows[x] = wrapped(row, size.height, per_height);
+        }
     }
+}
+
+// Sines and cosines are at most 1, so a column lies within width / 2 + height / 2 of width +
+// width / 2, and in [0, 3 * width) when height / 2 < width; a row alike. Whether the positions of a
+// size all lie so.
+bool turns_near(vqSize size) {
+    return size.height / 2 < size.width && size.width / 2 < size.height;
 }
 
 } // namespace
@@ -279,11 +439,13 @@ void pix_tfx_strudel(const vqStrudel& strudel, const vqWarpFrame& frame, int32_t
         return;
     const int32_t degrees = std::min(step, STRUDEL_STEPS - step);
     const std::vector<Turn> turns = turns_of(strudel, 2 * degrees * std::numbers::pi / 360);
-    std::vector<Turn> row(strudel.size.width);
-    draw_frame(frame, strudel.size, step * 255 / STRUDEL_STEPS,
-               [&](int32_t y, int32_t* columns, int32_t* rows) {
-                   look_up_by_distance(strudel.distances, strudel.size, y, turns.data(),
-                                       row.data());
-                   turn_row(row.data(), strudel.size, y, columns, rows);
+    const bool near = turns_near(strudel.size);
+    draw_frame(frame, strudel.size, step * 255 / STRUDEL_STEPS, true,
+               [&](int32_t y, int32_t* columns, int32_t* rows, Turn* row) {
+                   look_up_by_distance(strudel.distances, strudel.size, y, turns.data(), row);
+                   if (near)
+                       turn_row<true>(row, strudel.size, y, columns, rows);
+                   else
+                       turn_row<false>(row, strudel.size, y, columns, rows);
                });
 }

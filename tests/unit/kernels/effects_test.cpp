@@ -109,8 +109,10 @@ void expect_warp(vqSize size, int fade, Draw draw, Origin origin) {
     EXPECT_EQ(layer, expected_layer) << size.width << " wide, fade " << fade;
 }
 
-// Rows are drawn in bands and strips, which the widest and tallest sizes cut across.
-constexpr vqSize WARP_SIZES[] = {{40, 31}, {83, 4}, {1, 1}, {6, 50}, {300, 20}};
+// Rows are drawn in bands and strips, which the widest and tallest sizes cut across, and the bands
+// are shared among threads. A strudel of 19 x 37 turns pixels just short of three widths and three
+// heights from the origin; one 6 or 300 wide, beyond.
+constexpr vqSize WARP_SIZES[] = {{40, 31}, {83, 4}, {1, 1}, {6, 50}, {300, 20}, {19, 37}, {37, 19}};
 
 int distance_from_centre(vqSize size, vqPoint at) {
     const vqPoint away = at - vqPoint{size.width / 2, size.height / 2};
