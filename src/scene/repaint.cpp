@@ -1,6 +1,7 @@
 #include "scene/repaint.h"
 
 #include <numeric>
+#include <span>
 
 #include "display/bitmap/transform.h"
 #include "display/blit/blit.h"
@@ -54,6 +55,18 @@ void paint_sprite(const vqSpriteInstance& instance, vqBitmap& target, vqRect bou
         paint(instance.sprite->image(instance.frame - 1), target, area, instance.clip.get());
 }
 
+// Whether the layer alone decides every pixel of `bounds`: it is painted over all of it, without a
+// plane, a clip region or transparency.
+bool covers(const vqLayer& layer, const vqDrawRequest& request, vqRect bounds) {
+    if (!layer.is_painted() || layer.transparency != 0 || request.clip)
+        return false;
+    const vqPicture picture = layer_get_shown_images(layer, request);
+    if (!picture.bitmap || picture.mask || picture.alpha)
+        return false;
+    return request.visible_part(bounds).clipped_to_source(rect_of(picture.size())).target() ==
+           bounds;
+}
+
 const vqBitmap& background(const vqDisplay& display, const vqBGPic& bgpic, unsigned flags) {
     if (flags & REDRAW_UNSCALED)
         return *bgpic.script.picture.bitmap;
@@ -83,10 +96,24 @@ void layers_redraw_rect(vqDisplay& display, const vqBGPic& bgpic, vqBitmap& targ
     area = rect_intersect(area, rect_of(unscaled ? bgpic.script.size : bgpic.current.size));
     area = rect_intersect(area, target.bounds());
     if (!(flags & REDRAW_ONLY_SPRITES)) {
-        gfx_blt_bitmap(background(display, bgpic, flags), &target, blit_in_place(area));
-        for (const auto& layer : bgpic.layers)
+        const auto request = [unscaled](const vqLayer& layer) -> const vqDrawRequest& {
+            return unscaled ? *layer.transformed : *layer.display;
+        };
+        // What lies under a layer that covers the area would only be painted over.
+        size_t first = bgpic.layers.size();
+        while (first > 0) {
+            const vqLayer& layer = *bgpic.layers[first - 1];
+            if (covers(layer, request(layer), area))
+                break;
+            --first;
+        }
+        if (first == 0)
+            gfx_blt_bitmap(background(display, bgpic, flags), &target, blit_in_place(area));
+        else
+            --first;
+        for (const auto& layer : std::span(bgpic.layers).subspan(first))
             if (layer->is_painted())
-                paint_layer(*layer, unscaled ? *layer->transformed : *layer->display, target, area);
+                paint_layer(*layer, request(*layer), target, area);
     }
     if (!(flags & REDRAW_NO_SPRITES))
         for (const vqSpriteInstance& instance : bgpic.sprites)

@@ -6,6 +6,7 @@
 #include "display/blit/window.h"
 #include "display/display.h"
 #include "kernels/blit.h"
+#include "kernels/resample.h"
 #include "scene/layers/layer.h"
 
 namespace {
@@ -89,6 +90,12 @@ void vqCanvas::draw(vqPictureRef source, vqBlitArea area) {
 void vqCanvas::draw_scaled(const vqBitmap& source, vqRect from, vqRect to) {
     if (from.empty() || to.empty())
         return;
+    if (scales_into_layer(source, to)) {
+        const vqPictureView target{.pixels = change_layer(to).bitmap->view().sub(to)};
+        pix_scale_image(vqPictureRef(source).view(), from, target, false);
+        make_opaque(to);
+        return reveal_in_layer(to);
+    }
     if (!scaled_ || !scaled_->bounds().contains(rect_of(to.size())))
         scaled_ = std::make_unique<vqBitmap>(rect_unite(bounds(), rect_of(to.size())).size());
     image_scale_into(source, from, *scaled_, to.size(), false);
@@ -146,6 +153,7 @@ void vqCanvas::erase(vqRect rect) {
     else if (picture.mask)
         pix_mask_fill(*picture.mask, rect, MASKINVISIBLE);
     pix_mask_fill(*revealed_, rect, MASKINVISIBLE);
+    all_revealed_ = false;
 }
 
 const vqPicture& vqCanvas::change_layer(vqRect rect) {
@@ -167,6 +175,7 @@ void vqCanvas::attach_layer_picture(bool with_alpha, bool with_mask) {
     else if (with_mask)
         picture.mask = gfx_mask_new(size());
     revealed_ = gfx_mask_new(size());
+    all_revealed_ = false;
     layer_picture_ = std::move(picture);
     reattach_layer_picture();
     reset();
@@ -222,8 +231,22 @@ void vqCanvas::draw_into_layer(vqPictureRef source, vqBlitArea area, Merge merge
                           merge == Merge::Yes ? MASKOR : MASKVANILLACOPY);
     else
         make_opaque(area.target());
-    pix_mask_fill(*revealed_, area.target(), MASKVISIBLE);
+    reveal_in_layer(area.target());
     lay_over(merge == Merge::Yes ? source : *source.bitmap, *picture.bitmap, area);
+}
+
+// The same as scaling into a picture of its own and drawing that.
+bool vqCanvas::scales_into_layer(const vqBitmap& source, vqRect to) const {
+    return layer_mode() && bounds().contains(to) && &source != layer_picture_.bitmap.get() &&
+           source.format() == layer_picture_.bitmap->format();
+}
+
+// Most frames of an effect that covers the target reveal all of it again.
+void vqCanvas::reveal_in_layer(vqRect rect) {
+    if (all_revealed_)
+        return;
+    pix_mask_fill(*revealed_, rect, MASKVISIBLE);
+    all_revealed_ = rect.contains(bounds());
 }
 
 void vqCanvas::make_opaque(vqRect rect) {

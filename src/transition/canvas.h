@@ -132,6 +132,8 @@ private:
 
     void draw_direct(vqPictureRef source, vqBlitArea area);
     void draw_into_layer(vqPictureRef source, vqBlitArea area, Merge merge);
+    bool scales_into_layer(const vqBitmap& source, vqRect to) const;
+    void reveal_in_layer(vqRect rect);
     void make_opaque(vqRect rect);
     vqBitmap& composition();
 
@@ -140,6 +142,7 @@ private:
 
     vqPicture layer_picture_;
     std::shared_ptr<vqMask> revealed_;
+    bool all_revealed_ = false; // then revealed_ has every bit set
     vqRect touched_;
 
     std::unique_ptr<vqBitmap> composition_;
