@@ -7,9 +7,18 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <type_traits>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 // Truncates toward zero. NaN and whatever does not fit give INT32_MIN.
 constexpr int32_t to_int32(double value) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) // the processor's truncation gives INT32_MIN just as well
+        return _mm_cvttsd_si32(_mm_set_sd(value));
+#endif
     return value > -2147483649.0 && value < 2147483648.0 ? static_cast<int32_t>(value) : INT32_MIN;
 }
 
@@ -23,6 +32,10 @@ constexpr int32_t to_int32_in_range(double value) { return static_cast<int32_t>(
 
 // Truncates toward zero. NaN and whatever does not fit give INT64_MIN.
 constexpr int64_t to_int64(double value) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) // as for to_int32
+        return _mm_cvttsd_si64(_mm_set_sd(value));
+#endif
     return value >= -0x1p63 && value < 0x1p63 ? static_cast<int64_t>(value) : INT64_MIN;
 }
 

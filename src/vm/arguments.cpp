@@ -25,6 +25,12 @@ bool is_missing(vqState* L, int position) { return vm_slot_at(L, position) == nu
     reject(L, ERR_NUMBER_EXPECTED, position);
 }
 
+[[gnu::noinline]] std::string_view convert_to_string(vqState* L, int position) {
+    if (const std::optional<std::string_view> text = vm_to_string(L, position))
+        return *text;
+    reject(L, ERR_STRING_EXPECTED, position);
+}
+
 } // namespace
 
 double vm_check_number(vqState* L, int position) {
@@ -38,9 +44,9 @@ int32_t vm_check_int(vqState* L, int position) {
 }
 
 std::string_view vm_check_string(vqState* L, int position) {
-    if (const std::optional<std::string_view> text = vm_to_string(L, position))
-        return *text;
-    reject(L, ERR_STRING_EXPECTED, position);
+    const vqValue* slot = position > 0 ? vm_slot_at(L, position) : nullptr;
+    return slot != nullptr && slot->is_string() ? slot->as_string()->text()
+                                                : convert_to_string(L, position);
 }
 
 void vm_check_table(vqState* L, int position) {

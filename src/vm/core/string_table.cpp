@@ -8,9 +8,21 @@ namespace {
 // Scripts see this hash through the order in which tables are traversed, so it is fixed.
 uint32_t hash_of(std::string_view text) {
     auto hash = static_cast<uint32_t>(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto mix = [&hash](uint8_t byte) { hash ^= (hash << 5) + (hash >> 2) + byte; };
     const size_t step = (text.size() >> 5) + 1;
+    if (step == 1) { // every byte, two at a time
+        size_t i = text.size();
+        for (; i >= 2; i -= 2) {
+            mix(bytes[i - 1]);
+            mix(bytes[i - 2]);
+        }
+        if (i == 1)
+            mix(bytes[0]);
+        return hash;
+    }
     for (size_t i = text.size(); i >= step; i -= step)
-        hash ^= (hash << 5) + (hash >> 2) + static_cast<uint8_t>(text[i - 1]);
+        mix(bytes[i - 1]);
     return hash;
 }
 
@@ -34,7 +46,7 @@ vqString* vm_new_lstring(vqState* L, std::string_view text) {
     vqString* string = vm_new_object<vqString>(machine, machine.all_strings, text.size() + 1);
     string->hash = hash;
     string->length = static_cast<uint32_t>(text.size());
-    *std::copy(text.begin(), text.end(), string->bytes()) = '\0';
+    *vm_copy_text(string->bytes(), text.data(), text.size()) = '\0';
     string->next_in_bucket = std::exchange(bucket, string);
     if (++machine.string_count > machine.string_buckets.size() / 2)
         vm_string_table_resize(machine, 2 * machine.string_buckets.size());

@@ -15,19 +15,29 @@ TEST(Numbers, EveryDoubleHasAnInteger) {
         double value;
         int32_t truncated;
         uint32_t word;
+        int64_t wide;
     } cases[] = {
-        {2.9, 2, 2},
-        {-1.9, -1, 0xFFFFFFFF},
-        {4294967295.0, INT32_MIN, 0xFFFFFFFF},
-        {4294967297.0, INT32_MIN, 1},
-        {-3e9, INT32_MIN, 0x80000000},
-        {1e19, INT32_MIN, 0},
-        {NAN, INT32_MIN, 0},
+        {2.9, 2, 2, 2},
+        {-1.9, -1, 0xFFFFFFFF, -1},
+        {2147483647.9, INT32_MAX, 0x7FFFFFFF, INT32_MAX},
+        {-2147483648.9, INT32_MIN, 0x80000000, INT32_MIN},
+        {-2147483649.0, INT32_MIN, 0x80000000, -2147483649},
+        {4294967295.0, INT32_MIN, 0xFFFFFFFF, 4294967295},
+        {4294967297.0, INT32_MIN, 1, 4294967297},
+        {-3e9, INT32_MIN, 0x80000000, -3000000000},
+        {0x1p63, INT32_MIN, 0, INT64_MIN},
+        {-0x1p63, INT32_MIN, 0x80000000, INT64_MIN},
+        {1e19, INT32_MIN, 0, INT64_MIN},
+        {-INFINITY, INT32_MIN, 0x80000000, INT64_MIN},
+        {NAN, INT32_MIN, 0, INT64_MIN},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(to_int32(c.value), c.truncated) << c.value;
         EXPECT_EQ(to_word(c.value), c.word) << c.value;
+        EXPECT_EQ(to_int64(c.value), c.wide) << c.value;
     }
+    static_assert(to_int32(-2147483648.9) == INT32_MIN && to_int32(3e9) == INT32_MIN);
+    static_assert(to_int64(-0x1p63) == INT64_MIN && to_int64(2.5) == 2);
     EXPECT_EQ(rt_round_to_int(2.5), 2);
     EXPECT_EQ(rt_round_to_int(3.5), 4);
     EXPECT_EQ(rt_round_to_int(-2.5), -2);

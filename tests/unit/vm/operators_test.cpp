@@ -156,6 +156,25 @@ TEST_F(Operators, TruthAndConcatenation) {
     });
 }
 
+// Short pieces are copied in words that overlap; every length must come out whole, and the result
+// is the one string of its text.
+TEST_F(Operators, ConcatenationCopiesPiecesOfEveryLength) {
+    for (size_t length = 0; length <= 40; ++length) {
+        std::string piece;
+        for (size_t i = 0; i < length; ++i)
+            piece += static_cast<char>('a' + i % 26);
+        push(piece);
+        push(-7.);
+        push(piece + "!");
+        vm_concat(L, 3);
+        const std::string expected = piece + "-7" + piece + "!";
+        EXPECT_EQ(vm_to_string(L, -1), expected) << length;
+        push(expected);
+        EXPECT_TRUE(vm_raw_equal(L, -1, -2)) << length;
+        vm_set_top(L, 0);
+    }
+}
+
 TEST_F(Operators, TablesWithoutMetamethods) {
     const std::pair<vqOpcode, std::string> cases[] = {
         {OP_EQ, "0"},

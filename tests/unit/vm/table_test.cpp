@@ -44,6 +44,43 @@ TEST_F(Tables, TraversalOrderIsFixed) {
     }
 }
 
+// In a table with room for them all, keys that each have a node of their own are traversed in the
+// order of their hashes, whatever their length: all bytes, two at a time or one alone, or some.
+TEST_F(Tables, StringKeysLieWhereTheirHashesPutThem) {
+    const auto hash_of = [](std::string_view text) {
+        auto hash = static_cast<uint32_t>(text.size());
+        const size_t step = (text.size() >> 5) + 1;
+        for (size_t i = text.size(); i >= step; i -= step)
+            hash ^= (hash << 5) + (hash >> 2) + static_cast<uint8_t>(text[i - 1]);
+        return hash;
+    };
+    constexpr int NODE_LOG = 10;
+    std::map<uint32_t, std::string> by_node;
+    for (size_t length = 0; length <= 100; ++length) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+            text += static_cast<char>(i * 37 + length * 11);
+        by_node.emplace(hash_of(text) & ((1 << NODE_LOG) - 1), text);
+    }
+    Function fill{.code = {abc(OP_NEWTABLE, 0, 0, NODE_LOG)}, .constants = {1.}};
+    for (const auto& [node, text] : by_node) {
+        fill.code.push_back(abx(OP_LOADK, 1, static_cast<int>(fill.constants.size())));
+        fill.code.push_back(abc(OP_SETTABLE, 0, 1, K(0)));
+        fill.constants.emplace_back(text);
+    }
+    fill.code.push_back(give(0));
+    load(fill);
+    ASSERT_EQ(vm_call(L, 0, 1), VQ_OK);
+
+    std::vector<std::string> expected, traversed;
+    for (const auto& [node, text] : by_node)
+        expected.push_back(text);
+    for (vm_push_nil(L); vm_next(L, -2); vm_pop(L))
+        traversed.emplace_back(*vm_to_string(L, -2));
+    EXPECT_GT(expected.size(), 90U);
+    EXPECT_EQ(traversed, expected);
+}
+
 TEST_F(Tables, OddKeys) {
     set(Nil{}, "zero");
     EXPECT_EQ(keys(), "0");
