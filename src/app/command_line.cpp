@@ -8,18 +8,6 @@ namespace {
 
 constexpr size_t MAX_COMMAND_LINE = 4095;
 
-struct vqOptionTemplate {
-    std::string_view name;
-    vqOption option;
-    bool takes_value;
-};
-
-constexpr vqOptionTemplate OPTION_TEMPLATE[] = {
-#define VQ_OPTION(name, takes_value) {#name, vqOption::name, takes_value},
-#include "app/options.def"
-#undef VQ_OPTION
-};
-
 struct Token {
     std::string_view text;
     bool is_option = false;
@@ -106,7 +94,7 @@ vqResult<vqCommandLine> app_match_arguments(std::span<const vqArgument> argument
                 return ERR_WRONG_ARGUMENTS;
             line.file = token.text;
         } else if (const vqOptionTemplate* entry = find_option(token.text)) {
-            const std::optional<std::string> value = entry->takes_value ? take_value() : "";
+            const std::optional<std::string> value = entry->takes_value() ? take_value() : "";
             if (!value)
                 return ERR_WRONG_ARGUMENTS;
             line.options[entry->option] = *value;

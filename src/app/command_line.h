@@ -8,13 +8,28 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
 #include "runtime/options.h"
 
 enum class vqOption {
-#define VQ_OPTION(name, takes_value) name,
+#define VQ_OPTION(name, value) name,
+#include "app/options.def"
+#undef VQ_OPTION
+};
+
+struct vqOptionTemplate {
+    std::string_view name;
+    vqOption option;
+    std::string_view value; // what the value is, in a word for the user; empty when it takes none
+
+    constexpr bool takes_value() const { return !value.empty(); }
+};
+
+inline constexpr vqOptionTemplate OPTION_TEMPLATE[] = {
+#define VQ_OPTION(name, value) {#name, vqOption::name, value},
 #include "app/options.def"
 #undef VQ_OPTION
 };

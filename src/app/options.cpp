@@ -4,9 +4,11 @@
 
 #include "app/link_list.h"
 #include "app/stamp.h"
+#include "app/usage.h"
 #include "base/numbers.h"
 #include "base/text.h"
 #include "host/paths.h"
+#include "host/system.h"
 #include "platform/debug.h"
 #include "platform/file.h"
 #include "platform/services.h"
@@ -176,6 +178,9 @@ vqResult<vqCommandLine> shell_command_line(std::span<char* const> words) {
     for (const char* word : words)
         arguments.push_back(app_shell_argument(word));
     vqCommandLine line = VQ_TRY(app_match_arguments(arguments));
+    // A question mark alone asks how to start the player.
+    if (line.file == "?")
+        line.file.reset();
 
     // A shell's user writes the host's paths.
     if (line.file)
@@ -187,9 +192,14 @@ vqResult<vqCommandLine> shell_command_line(std::span<char* const> words) {
 }
 
 vqResult<vqCommandLine> icon_command_line(std::span<char* const> words) {
+    const bool has_project = !words.empty();
     const vqWorkbenchArgs icon =
-        plat_workbench_args(words.empty() ? std::nullopt : std::optional(words.front()));
-    std::vector<vqArgument> arguments{{icon.file, true}};
+        plat_workbench_args(has_project ? std::optional(words.front()) : std::nullopt);
+    // The tool started without a project runs itself: a linked player its own applet, an
+    // unlinked one nothing, as from a shell.
+    std::vector<vqArgument> arguments;
+    if (has_project)
+        arguments.push_back({icon.file, true});
     for (const vqToolOption& option : icon.options) {
         arguments.push_back({'-' + option.name});
         if (option.value)
@@ -237,5 +247,7 @@ vqError app_parse_arguments(std::span<char* const> program_arguments) {
     const auto words = program_arguments.subspan(program_arguments.empty() ? 0 : 1);
     const vqCommandLine line = VQ_TRY(plat_started_from_workbench() ? icon_command_line(words)
                                                                     : shell_command_line(words));
+    if (!line.file && options.applet_offset == 0)
+        host_write_output(app_usage());
     return app_apply_options(line, options, rt_get_applet());
 }

@@ -1,5 +1,7 @@
 // Giving a display a new setup. The scene changes first, with the window left alone; then the
 // window follows, in place if it can.
+#include <tuple>
+
 #include "display/async_draw.h"
 #include "display/geometry.h"
 #include "display/options.h"
@@ -20,13 +22,17 @@ vqDisplayOptions options_as_they_are(const vqDisplay& display) {
     return options;
 }
 
-vqError switch_picture(vqDisplay& display, vqBGPic& bgpic) {
+// The picture, the buffers that show it and what the window needs for it are made ready first, so
+// that the display and its window keep their picture when that fails.
+vqError switch_picture(vqDisplay& display, vqBGPic& bgpic, std::optional<vqWindowFit>& fit) {
     display_reset_drawing(display);
+    VQ_TRY(bgpic_apply_display_scale(display, bgpic));
+    if (display.is_open())
+        fit = display_prepare_fit(display, bgpic);
+    bgpic_fill_display_buffers(display, bgpic, true);
     vqBGPic& previous = *std::exchange(display.bgpic, &bgpic);
     current_output.target = &bgpic;
     display.cursor = text_cursor_home(bgpic_script_set(bgpic).size.width);
-    VQ_TRY(bgpic_apply_display_scale(display, bgpic));
-    bgpic_fill_display_buffers(display, bgpic, true);
     if (display.layer_scaling() && &previous != &bgpic)
         bgpic_reset_bitmaps(display, previous, false);
     bgpic_purge_deleted();
@@ -45,8 +51,10 @@ vqError resize_picture(vqDisplay& display, vqSize size, vqPoint old_position) {
                                     .quiet = true});
 }
 
-// What is refused here has changed nothing yet, so the display keeps its setup.
-vqError change_scene(vqDisplay& display, vqDisplayOptions options, bool rescale) {
+// What is refused here has changed nothing yet, so the display keeps its setup. A new picture
+// comes with what the window needs for it.
+vqError change_scene(vqDisplay& display, vqDisplayOptions options, bool rescale,
+                     std::optional<vqWindowFit>& fit) {
     const vqSize picture_size = options.size;
     if (options.scaling())
         options.size = options.scale_size;
@@ -60,8 +68,17 @@ vqError change_scene(vqDisplay& display, vqDisplayOptions options, bool rescale)
         setup = previous;
         return refusal;
     }
-    if (options.bgpic)
-        return switch_picture(display, *options.bgpic);
+    if (options.bgpic) {
+        // A switch that runs short of memory leaves the display the scale of the picture it has.
+        const auto scale = std::tuple(display.scale_x, display.scale_y, display.scaled_shape);
+        try {
+            return switch_picture(display, *options.bgpic, fit);
+        } catch (const std::bad_alloc&) {
+            setup = previous;
+            std::tie(display.scale_x, display.scale_y, display.scaled_shape) = scale;
+            throw;
+        }
+    }
     return rescale ? display_take_size(display, display.scale_size) : VQ_OK;
 }
 
@@ -90,14 +107,15 @@ vqError rebuild_window(vqDisplay& display, const Before& before) {
     return display_open(display, active);
 }
 
-vqError update_window(vqDisplay& display, const Before& before, bool switched, bool refresh) {
+vqError update_window(vqDisplay& display, const Before& before, bool switched, bool refresh,
+                      std::optional<vqWindowFit> fit) {
     const bool resized = display.size != before.size;
     const bool shaped = before.shaped || bgpic_base_set(*display.bgpic).picture.has_transparency();
     if (display_needs_new_window(before.flags, display.flags) || (shaped && (resized || switched)))
         return rebuild_window(display, before);
 
     display.position = display_resolve_position(display, display.position, display.size);
-    VQ_TRY(display_fit_contents(display));
+    VQ_TRY(fit ? display_apply_fit(display, std::move(*fit)) : display_fit_contents(display));
     if (resized || display.position != before.position)
         display_change_window_box(display);
     if (display.title != before.title)
@@ -122,12 +140,20 @@ vqError reconfigure(vqDisplay& display, vqDisplayOptions options, bool refresh) 
         options.scale_size = {};
     const bool rescale = options.scaling() && (unscaled || options.scale_size != before.scale_size);
 
-    const vqError error = change_scene(display, std::move(options), rescale);
+    std::optional<vqWindowFit> fit;
+    const vqError error = change_scene(display, std::move(options), rescale, fit);
     if (error != VQ_OK && !unscaled)
         return error;
     settle_position(display, before);
-    if (display.is_open())
-        VQ_TRY(update_window(display, before, switched, refresh));
+    if (!display.is_open())
+        return error;
+    try {
+        VQ_TRY(update_window(display, before, switched, refresh, std::move(fit)));
+    } catch (const std::bad_alloc&) { // the window shows the new scene all the same
+        if (refresh)
+            display_refresh(display);
+        throw;
+    }
     return error;
 }
 

@@ -1,5 +1,6 @@
 #include "event/handlers.h"
 
+#include "display/window/window.h"
 #include "event/callback.h"
 #include "event/commands.h"
 #include "event/pump.h"
@@ -77,10 +78,13 @@ void event_handlers_free() { global_handlers = {}; }
 int cmd_install_event_handler(vqState* L) {
     const bool has_userdata = rt_check_arg_count(L, 1, 2) == 2;
     vm_check_table(L, 1);
+    vqDisplay& display = *current_output.display;
+    const bool took_drops = static_cast<bool>(display.handler(vqDisplayEvent::DropFile));
     for (const vqHandlerSlot& slot : all_slots())
         install_from_field(L, slot, has_userdata);
 
-    vqDisplay& display = *current_output.display;
+    if (took_drops != static_cast<bool>(display.handler(vqDisplayEvent::DropFile)))
+        display_update_drops(display);
     display.input.close_handled = static_cast<bool>(display.handler(vqDisplayEvent::CloseWindow));
     if (display.handler(vqDisplayEvent::ClipboardChange))
         clip_install_change_hook(event_clipboard_changed);

@@ -195,13 +195,17 @@ std::optional<vqProcessResult> host_process_run(const vqProcessOptions& options,
     std::optional<vqProcess> process = host_process_start(options);
     if (!process)
         return std::nullopt;
+    return host_process_finish(*process, timeout);
+}
+
+std::optional<vqProcessResult> host_process_finish(vqProcess& process, vqDuration timeout) {
     host_prepare_to_block();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     vqBytes output;
     while (!host_break_requested() && std::chrono::steady_clock::now() < deadline) {
-        if (process->read_available(output))
-            becomes_readable(process->output_descriptor(), 50ms);
-        else if (const std::optional<int> status = process->exit_status())
+        if (process.read_available(output))
+            becomes_readable(process.output_descriptor(), 50ms);
+        else if (const std::optional<int> status = process.exit_status())
             return vqProcessResult{*status, std::move(output)};
         else
             poll(nullptr, 0, 1);

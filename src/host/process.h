@@ -73,5 +73,8 @@ std::optional<vqProcess> host_process_start(const vqProcessOptions& options);
 std::optional<vqProcessResult> host_process_run(const vqProcessOptions& options,
                                                 vqDuration timeout);
 
+// The same for a program that was started before, and may have run meanwhile.
+std::optional<vqProcessResult> host_process_finish(vqProcess& process, vqDuration timeout);
+
 // Collects the detached children that have ended.
 void host_reap_children();

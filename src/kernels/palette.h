@@ -19,6 +19,9 @@ struct vqQuantizeOptions {
     std::optional<uint32_t> key; // kept apart and exact, as the last entry
     bool reserve = false;        // without a key, end with a black entry that no pixel uses
     bool dither = false;
+    // Where given, the pixels at which it is 0 take the key's entry, black without a key, and
+    // those of the key's colour are like any other.
+    vqConstAlphaView hidden_at_zero;
 };
 
 struct vqQuantized {

@@ -114,13 +114,30 @@ Triple mean_colour(const Histogram& histogram, const vqQuantBox& box) {
     return mean;
 }
 
-Histogram count_colours(vqConstPixelView source, std::optional<uint32_t> key) {
+// Which pixels the last entry is for: those of the key's colour, or those that a plane hides.
+class KeyTest {
+public:
+    KeyTest(std::optional<uint32_t> key, vqConstAlphaView hidden_at_zero)
+        : key_(hidden_at_zero ? std::nullopt : key), hidden_(hidden_at_zero) {}
+
+    bool operator()(vqPoint point, uint32_t colour) const {
+        if (hidden_)
+            return hidden_.bounds().contains(point) && *hidden_.at(point) == 0;
+        return colour == key_;
+    }
+
+private:
+    std::optional<uint32_t> key_;
+    vqConstAlphaView hidden_;
+};
+
+Histogram count_colours(vqConstPixelView source, const KeyTest& is_key) {
     Histogram histogram(CELL_COUNT);
     for (int32_t y = 0; y < source.size.height; ++y) {
         for (int32_t x = 0; x < source.size.width; ++x) {
             const uint32_t colour = source.rgb({x, y});
             uint16_t& count = histogram[index_of(cell_of(triple_of(colour)))];
-            count += colour != key && count < UINT16_MAX;
+            count += !is_key({x, y}, colour) && count < UINT16_MAX;
         }
     }
     return histogram;
@@ -207,7 +224,7 @@ private:
 
 // The key's index is the one after the palette's.
 std::vector<uint8_t> map_pixels(vqConstPixelView source, const std::vector<Triple>& palette,
-                                std::optional<uint32_t> key, bool dither) {
+                                const KeyTest& is_key, bool dither) {
     std::vector<uint8_t> indexes = mem_alloc(source.size.area());
     auto index = indexes.begin();
     InverseMap map(palette);
@@ -215,7 +232,7 @@ std::vector<uint8_t> map_pixels(vqConstPixelView source, const std::vector<Tripl
     for (int32_t y = 0; y < source.size.height; ++y) {
         for (int32_t x = 0; x < source.size.width; ++x, ++index) {
             const uint32_t colour = source.rgb({x, y});
-            if (colour == key) {
+            if (is_key({x, y}, colour)) {
                 *index = palette.size();
                 ditherer.skip(x);
             } else if (dither) {
@@ -236,15 +253,16 @@ std::vector<uint8_t> map_pixels(vqConstPixelView source, const std::vector<Tripl
 vqQuantized pix_quantize_colors(vqConstPixelView source, const vqQuantizeOptions& options) {
     const std::optional<uint32_t> key =
         options.key ? std::optional(*options.key & RGB_BITS) : std::nullopt;
-    const bool extra_entry = key || options.reserve;
-    const Histogram histogram = count_colours(source, key);
+    const KeyTest is_key(key, options.hidden_at_zero);
+    const bool extra_entry = key || options.reserve || options.hidden_at_zero;
+    const Histogram histogram = count_colours(source, is_key);
 
     std::vector<Triple> palette;
     for (const vqQuantBox& box :
          cut_boxes(histogram, std::clamp(options.colours, 1, extra_entry ? 255 : 256)))
         palette.push_back(mean_colour(histogram, box));
 
-    vqQuantized result{map_pixels(source, palette, key, options.dither)};
+    vqQuantized result{map_pixels(source, palette, is_key, options.dither)};
     for (const Triple entry : palette)
         result.palette.push_back(colour_of(entry));
     if (extra_entry)

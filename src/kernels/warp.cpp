@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <numeric>
 #include <span>
 
 #include "base/memory.h"
@@ -66,6 +65,26 @@ bool covers(const vqWarpFrame& frame, vqSize size) {
                            : suits(frame.old_pixels));
 }
 
+// Draws `count` pixels of a row from `left` on, of which pixel x comes from `fresh(x)` of the new
+// picture and `other(x)` of the old one, or of the coverage.
+template <typename Pixel, typename Fresh, typename Other>
+void draw_run(Pixel pixel, const vqWarpFrame& frame, uint8_t fade, vqPoint left, ptrdiff_t count,
+              Fresh fresh, Other other) {
+    uint8_t* target = frame.target.row(left.y) + ptrdiff_t{left.x} * pixel.BYTES;
+    if (frame.coverage) {
+        const uint8_t layer_fade = frame.hide ? 255 - fade : fade;
+        change_row(pixel, target, count, [=](uint32_t old, ptrdiff_t x) {
+            const uint32_t value = fresh(x);
+            return other(x) == 0 ? old : value;
+        });
+        change_row(vqPlanePixel(), frame.target_alpha.row(left.y) + left.x, count,
+                   [=](uint32_t, ptrdiff_t x) { return scale_byte(other(x), layer_fade); });
+    } else {
+        change_row(pixel, target, count,
+                   [=](uint32_t, ptrdiff_t x) { return pixel.blend(other(x), fresh(x), fade); });
+    }
+}
+
 // `locate(y, columns, rows)` fills in the origins of a row.
 template <typename Locate>
 void draw_frame(const vqWarpFrame& frame, vqSize size, uint8_t fade, const Locate& locate) {
@@ -76,27 +95,18 @@ void draw_frame(const vqWarpFrame& frame, vqSize size, uint8_t fade, const Locat
     uint32_t new_row[STRIP_COLUMNS], other_row[STRIP_COLUMNS];
     const uint32_t* fresh = new_row;
     const uint32_t* other = other_row; // the old picture, or the coverage
-    const uint8_t layer_fade = frame.hide ? 255 - fade : fade;
 
     const auto draw_strip = [&](auto pixel, int32_t y, int32_t left, int32_t count,
                                 const int32_t* columns, const int32_t* rows) {
-        uint8_t* target = frame.target.row(y) + ptrdiff_t{left} * pixel.BYTES;
-        if (frame.coverage) {
+        if (frame.coverage)
             gather_pair(pixel, frame.new_pixels, vqPlanePixel(), frame.coverage, columns, rows,
                         count, new_row, other_row);
-            change_row(pixel, target, count, [=](uint32_t old, ptrdiff_t x) {
-                const uint32_t value = fresh[x];
-                return other[x] == 0 ? old : value;
-            });
-            change_row(vqPlanePixel(), frame.target_alpha.row(y) + left, count,
-                       [=](uint32_t, ptrdiff_t x) { return scale_byte(other[x], layer_fade); });
-        } else {
+        else
             gather_pair(pixel, frame.new_pixels, pixel, frame.old_pixels, columns, rows, count,
                         new_row, other_row);
-            change_row(pixel, target, count, [=](uint32_t, ptrdiff_t x) {
-                return pixel.blend(other[x], fresh[x], fade);
-            });
-        }
+        draw_run(
+            pixel, frame, fade, {left, y}, count, [=](ptrdiff_t x) { return fresh[x]; },
+            [=](ptrdiff_t x) { return other[x]; });
     };
 
     with_pixel_type(frame.target.format, [&](auto pixel) {
@@ -154,14 +164,34 @@ void draw_ripple(const vqWater& water, const vqWarpFrame& frame, int32_t step, u
     });
 }
 
+// Each row is the same row of the pictures, turned round by its wave, so it is drawn straight from
+// them in two runs.
 void draw_wave(const vqWater& water, const vqWarpFrame& frame, int32_t step, uint8_t fade) {
-    draw_frame(frame, water.size, fade, [&](int32_t y, int32_t* columns, int32_t* rows) {
-        const int32_t width = water.size.width;
-        const int32_t wave = water.waves[int64_t{step} * water.size.height + y];
-        const int32_t shift = (wave % width + width) % width;
-        std::iota(columns, columns + width - shift, shift);
-        std::iota(columns + width - shift, columns + width, 0);
-        std::fill_n(rows, width, y);
+    const int32_t width = water.size.width;
+    with_pixel_type(frame.target.format, [&](auto pixel) {
+        for (int32_t y = 0; y < water.size.height; ++y) {
+            const int32_t wave = water.waves[int64_t{step} * water.size.height + y];
+            const int32_t shift = (wave % width + width) % width;
+            // `count` pixels from `left` on, from the pixels from `from` on.
+            const auto run = [&](int32_t left, int32_t count, int32_t from) {
+                const uint8_t* fresh = frame.new_pixels.row(y) + ptrdiff_t{from} * pixel.BYTES;
+                if (frame.coverage) {
+                    const uint8_t* coverage = frame.coverage.row(y) + from;
+                    draw_run(
+                        pixel, frame, fade, {left, y}, count,
+                        [=](ptrdiff_t x) { return pixel.load(fresh, x); },
+                        [=](ptrdiff_t x) { return coverage[x]; });
+                } else {
+                    const uint8_t* old = frame.old_pixels.row(y) + ptrdiff_t{from} * pixel.BYTES;
+                    draw_run(
+                        pixel, frame, fade, {left, y}, count,
+                        [=](ptrdiff_t x) { return pixel.load(fresh, x); },
+                        [=](ptrdiff_t x) { return pixel.load(old, x); });
+                }
+            };
+            run(0, width - shift, shift);
+            run(width - shift, shift, 0);
+        }
     });
 }
 

@@ -136,8 +136,8 @@ vqResult<vqFileHandle> open_range(std::string_view name, const vqHostRange& rang
 }
 
 // Takes a number that is not negative, and the separator after it.
-std::optional<int32_t> take_number(std::string_view& text, char separator) {
-    int32_t number = 0;
+std::optional<int64_t> take_number(std::string_view& text, char separator) {
+    int64_t number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     text.remove_prefix(end - text.data());
     if (error != std::errc() || number < 0 || !text.starts_with(separator))
@@ -207,10 +207,10 @@ std::optional<vqChunkName> file_parse_chunk_name(std::string_view name) {
     if (!name.starts_with(CHUNK_NAME_PREFIX))
         return std::nullopt;
     name = text_until_nul(name).substr(CHUNK_NAME_PREFIX.size());
-    const std::optional<int32_t> start = take_number(name, ':');
-    const std::optional<int32_t> length = take_number(name, '*');
+    const std::optional<int64_t> start = take_number(name, ':');
+    const std::optional<int64_t> length = take_number(name, '*');
     const size_t slash = name.find('/');
-    if (!start || !length || slash == name.npos)
+    if (!start || !length || *start > INT64_MAX - *length || slash == name.npos)
         return std::nullopt;
     return vqChunkName{*start, *length, std::string(name.substr(0, slash)),
                        std::string(name.substr(slash + 1))};
@@ -345,7 +345,7 @@ bool file_failure_told(const vqFileHandle& file) { return file.stream->failure_t
 bool file_read_failed(const vqFileHandle& file) { return file.stream->read_failed; }
 
 int64_t file_seek(vqFileHandle& file, int64_t offset, vqSeek from) {
-    constexpr int64_t FARTHEST = INT64_MAX / 4; // leaves room for every sum
+    constexpr int64_t FARTHEST = INT64_MAX / 4; // leaves room for the sums of later transfers
     Stream& stream = *file.stream;
     if (stream.kind == Stream::Kind::Clipboard && from == vqSeek::End) {
         plat_debug_print("Error: cannot use SEEK_END with clipboard!\n");
@@ -355,7 +355,9 @@ int64_t file_seek(vqFileHandle& file, int64_t offset, vqSeek from) {
                            : from == vqSeek::End ? stream.length
                                                  : stream.position;
     const int64_t limit = stream.kind == Stream::Kind::Chunk ? stream.length : FARTHEST;
-    const int64_t target = origin + std::clamp(offset, -FARTHEST, FARTHEST);
+    // A range may end at the last 64-bit position, so the sum saturates.
+    const int64_t target = offset >= 0 ? origin + std::min(offset, INT64_MAX - origin)
+                                       : origin + std::max(offset, -origin);
     return std::exchange(stream.position, std::clamp<int64_t>(target, 0, limit));
 }
 

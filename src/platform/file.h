@@ -110,13 +110,14 @@ std::string file_full_path(std::string_view name);
 
 // The parts of a ":::chunk" name.
 struct vqChunkName {
-    int32_t start = 0;
-    int32_t length = 0;
+    int64_t start = 0;
+    int64_t length = 0;
     std::string display_name;
     std::string file;
 };
 
-// Nothing for any other name, and for a malformed one.
+// Nothing for any other name, and for a malformed one: its range must lie within the 64-bit
+// positions.
 std::optional<vqChunkName> file_parse_chunk_name(std::string_view name);
 
 // Where the bytes of a name lie on the host, for a library or program that opens files itself.

@@ -9,6 +9,13 @@ constexpr int FIELD = -1; // where a field lies while it is read, and its index 
 
 vqLayerFinder layer_finder = nullptr;
 
+// The integer readers want the number itself; only rt_opt_number also reads a numeric string.
+double check_number_field(vqState* L, const char* key) {
+    if (vm_type(L, FIELD) != VM_TYPE_NUMBER)
+        vm_raise_error(L, error_with_text(ERR_FIELD_NUMBER_EXPECTED, key));
+    return vm_to_number(L, FIELD);
+}
+
 template <typename Convert>
 auto read_field(vqState* L, int table, const char* key, Convert convert)
     -> std::optional<decltype(convert())> {
@@ -33,13 +40,11 @@ std::optional<double> rt_opt_number(vqState* L, int table, const char* key) {
 }
 
 std::optional<int32_t> rt_opt_int(vqState* L, int table, const char* key) {
-    const std::optional<double> number = rt_opt_number(L, table, key);
-    return number ? std::optional(to_int32(*number)) : std::nullopt;
+    return read_field(L, table, key, [&] { return to_int32(check_number_field(L, key)); });
 }
 
 std::optional<uint32_t> rt_opt_uint(vqState* L, int table, const char* key) {
-    const std::optional<double> number = rt_opt_number(L, table, key);
-    return number ? std::optional(to_word(*number)) : std::nullopt;
+    return read_field(L, table, key, [&] { return to_word(check_number_field(L, key)); });
 }
 
 std::optional<bool> rt_opt_bool(vqState* L, int table, const char* key) {
@@ -50,7 +55,7 @@ std::optional<bool> rt_opt_bool(vqState* L, int table, const char* key) {
 std::optional<vqObjectId> rt_opt_object_id(vqState* L, int table, const char* key) {
     return read_field(L, table, key, [&] {
         const std::optional<vqObjectId> handle = rt_to_handle(L, FIELD);
-        return handle ? *handle : vqObjectId{to_int32(vm_check_number_named(L, FIELD, key))};
+        return handle ? *handle : vqObjectId{to_int32(check_number_field(L, key))};
     });
 }
 

@@ -2,7 +2,8 @@
 //
 // `table` is the table's absolute stack index and `key` is in lower case. A field that is missing
 // or Nil gives nothing, so a default reads `rt_opt_int(L, 2, "x").value_or(0)`. A field of the
-// wrong type raises an error that names the key.
+// wrong type raises an error that names the key. A string that holds a number is a number only to
+// rt_opt_number; the integer readers, and so rt_opt_bool, want the number itself.
 #pragma once
 
 #include <array>

@@ -7,6 +7,21 @@
 
 namespace {
 
+constexpr int32_t NAMELESS_EFFECT = 113; // played as RANDOMEFFECT
+
+// What the request asks for is checked before anything changes, so that a refusal leaves the
+// display, its pictures and their layers as they were.
+vqError check_request(const vqFXRequest& request) {
+    const vqEffectId effect = request.effect.id;
+    if (effect != FX_RANDOMEFFECT && effect != NAMELESS_EFFECT && !tfx_find_family(effect).make)
+        return ERR_WRONG_USAGE;
+    if (request.async && request.kind == vqObjectType::BGPic)
+        return ERR_WRONG_USAGE;
+    if (request.with_layers && !current_output.display->layers_on)
+        return ERR_WRONG_USAGE;
+    return VQ_OK;
+}
+
 vqError end_double_buffering(vqDisplay& display) {
     return display.double_buffering == vqDoubleBuffering::On ? dblbuf_end(display) : VQ_OK;
 }
@@ -32,7 +47,6 @@ vqError claim_display(const vqFXRequest& request) {
 }
 
 vqEffectSettings settle_effect(const vqFXRequest& request) {
-    constexpr int32_t NAMELESS_EFFECT = 113;
     constexpr int32_t COLOURS = 1 << 24;
 
     vqEffectSettings effect = request.effect;
@@ -85,6 +99,7 @@ vqResult<Outcome> start_and_play(const std::shared_ptr<vqTransition>& transition
 } // namespace
 
 vqResult<std::optional<vqObjectId>> tfx_run(const vqFXRequest& request) {
+    VQ_TRY(check_request(request));
     for (;;) {
         VQ_TRY(claim_display(request));
         vqFXRequest settled = request;

@@ -6,6 +6,7 @@
 #include "display/async_draw.h"
 #include "display/bitmap/transform.h"
 #include "display/blit/primitives.h"
+#include "display/blit/window.h"
 #include "display/display.h"
 #include "image/brush.h"
 #include "image/renderer.h"
@@ -34,12 +35,39 @@ bool is_opaque(const vqBGPic& bgpic) {
     return bgpic.transparent_colour == NO_TRANSPARENCY && !bgpic.current.picture.alpha;
 }
 
+// The window shows the display's scene as it is, when it has the new picture.
+void show_scene(vqDisplay& display, const vqBGPic& bgpic) {
+    if (display.bgpic != &bgpic)
+        return;
+    try {
+        const std::shared_ptr<vqBitmap> scene = bgpic_composite_bitmap(display, *display.bgpic);
+        gfx_refresh_display_rect(*scene, display, blit_whole(scene->size()), vqRefresh::Scaled);
+    } catch (const std::bad_alloc&) { // then it is left as it was
+    }
+}
+
+// A switch that fails on its way may have given the display the new picture already, and the
+// window is to show whichever it has.
+vqResult<vqSceneChange> switch_or_show(const vqFXRequest& request, vqDisplay& display,
+                                       const vqBGPic& bgpic) {
+    try {
+        vqResult<vqSceneChange> change =
+            bgpic_display_for_transition(request.id, request.window_position);
+        if (!change)
+            show_scene(display, bgpic);
+        return change;
+    } catch (const std::bad_alloc&) {
+        show_scene(display, bgpic);
+        throw;
+    }
+}
+
 vqError switch_bgpic(const vqFXRequest& request, vqStage& stage) {
-    if (!is_opaque(*VQ_TRY(bgpic_find(request.id))) || !is_opaque(*stage.scene))
+    const vqBGPic& bgpic = *VQ_TRY(bgpic_find(request.id));
+    if (!is_opaque(bgpic) || !is_opaque(*stage.scene))
         return ERR_WRONG_USAGE;
     stage.scene = nullptr; // the picture that leaves may be freed by the switch
-    const vqSceneChange change =
-        VQ_TRY(bgpic_display_for_transition(request.id, request.window_position));
+    const vqSceneChange change = VQ_TRY(switch_or_show(request, *stage.display, bgpic));
     stage.is_bgpic = true;
     stage.position = request.position;
     stage.old_picture = change.before;

@@ -63,7 +63,7 @@ void vqTransition::finish(bool completed) {
     effect_ = nullptr;
     lock_ = {};
     if (stage_.is_bgpic && !interrupted_)
-        end_bgpic(completed);
+        end_bgpic();
     if (!stage_.layer)
         return;
     if (!completed && !completed_ && !stage_.reverse)
@@ -172,13 +172,12 @@ vqError vqTransition::start_over() {
     return VQ_OK;
 }
 
+// The picture has been switched in, so the window shows it whole, also when the transition failed.
 // The display's buffer gets the bare picture, since the image has the layers on it.
-void vqTransition::end_bgpic(bool show) {
+void vqTransition::end_bgpic() {
     vqDisplay& display = *stage_.display;
     const vqBlitArea whole = blit_whole(stage_.size);
     gfx_blt_bitmap(*display.bgpic->current.picture.bitmap, display.buffer.get(), whole);
-    if (!show)
-        return;
     gfx_blt_bitmap(*stage_.image.bitmap, display.composite.get(), whole);
     gfx_refresh_display_rect(*display.composite, display, whole, vqRefresh::Scaled);
 }

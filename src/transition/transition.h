@@ -44,7 +44,7 @@ private:
     vqError refresh_frame();
     vqError follow_layer();
     vqError start_over();
-    void end_bgpic(bool show);
+    void end_bgpic();
     void end_layer();
 
     const vqFXRequest request_;

@@ -274,12 +274,16 @@ class Desktop:
         self.x.sync()
 
     def drop(self, window, x, y, *paths):
-        """Drags files from another program onto a point of the window, as a file manager would."""
+        """Drags files from another program onto a point of the window, as a file manager would,
+        and drops them there if the window accepts them. Gives whether it did."""
         connection = self.x
         atom = connection.intern_atom
+        target = connection.create_resource_object("window", int(window.id))
+        aware = target.get_full_property(atom("XdndAware"), X.AnyPropertyType)
+        if not aware:  # a window that says nothing of drops is offered none
+            return False
         source = connection.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
         source.set_selection_owner(atom("XdndSelection"), X.CurrentTime)
-        target = connection.create_resource_object("window", int(window.id))
         left, top = window.at(x, y)
         self.xdotool("mousemove", left, top)
 
@@ -302,13 +306,16 @@ class Desktop:
                     connection.flush()
             return happened
 
-        send("XdndEnter", 5 << 24, atom("text/uri-list"), 0, 0)
+        send("XdndEnter", min(5, aware.value[0]) << 24, atom("text/uri-list"), 0, 0)
         send("XdndPosition", 0, left << 16 | top, X.CurrentTime, atom("XdndActionCopy"))
-        accepted = next_event("XdndStatus").data[1][1] & 1
-        send("XdndDrop", 0, X.CurrentTime, 0, 0)
-        next_event("XdndFinished")
+        accepted = bool(next_event("XdndStatus").data[1][1] & 1)
+        if accepted:
+            send("XdndDrop", 0, X.CurrentTime, 0, 0)
+            next_event("XdndFinished")
+        else:
+            send("XdndLeave", 0, 0, 0, 0)
         source.destroy()
-        return bool(accepted)
+        return accepted
 
     def pointer_position(self):
         return tuple(map(int, re.match(r"x:(\d+) y:(\d+)", self.xdotool("getmouselocation")).groups()))

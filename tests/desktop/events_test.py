@@ -205,3 +205,33 @@ def test_files_are_dropped():
             EndFunction})""")
         assert desktop.drop(window, 150, 60, "/usr/a b%.png", "/etc")
         player.expect("150 60 2 Root:usr/a b%.png Root:etc")
+
+
+def test_only_a_handler_takes_drops():
+    with Desktop() as desktop:
+        player = desktop.play("""
+            SetEventTimeout(60000)
+            Function Dropped(message) DebugPrint(message.id, message.dropfiles[0]) EndFunction
+            Declare Display 1, {Width = 200, Height = 100} Pause("unhandled")
+            InstallEventHandler({OnDropFile = Dropped}) DebugPrint("handled") WaitEvent()
+            ChangeDisplayMode(#DISPMODE_FULLSCREEN, 640, 480) ChangeDisplayMode(#DISPMODE_WINDOWED)
+            CreateDisplay(2, {Title = "Two", X = 0, Y = 0, Width = 100, Height = 50})
+            OpenDisplay(2) DebugPrint("rebuilt") WaitEvent()
+            SelectDisplay(1) InstallEventHandler({OnDropFile = 0}) Pause("removed")""")
+        player.expect("unhandled")
+        window = desktop.window("Velquorin")
+        assert not desktop.drop(window, 50, 50, "/etc")
+        player.resume("handled")
+        assert desktop.drop(window, 50, 50, "/etc")
+        player.expect("1 Root:etc")
+
+        player.expect("rebuilt")
+        rebuilt, second = desktop.window("Velquorin"), desktop.window("Two")
+        assert rebuilt.id != window.id
+        assert not desktop.drop(second, 10, 10, "/usr")
+        assert desktop.drop(rebuilt, 50, 50, "/usr")
+        player.expect("1 Root:usr")
+
+        player.expect("removed")
+        assert not desktop.drop(rebuilt, 50, 50, "/etc")
+        player.finish()

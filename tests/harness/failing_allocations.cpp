@@ -181,6 +181,14 @@ void allocations_begin() {
     first_failing = first;
 }
 
+void allocations_fail_after(int64_t number) {
+    first_failing = 0;
+    if (number < 1)
+        return;
+    last_failing = counted.load() + number;
+    first_failing = last_failing.load();
+}
+
 void allocations_end() {
     first_failing = 0;
     const char* path = getenv("VQ_ALLOCATION_COUNT");

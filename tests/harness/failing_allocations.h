@@ -6,8 +6,13 @@
 // frames on standard error.
 #pragma once
 
+#include <cstdint>
+
 // Counting starts.
 void allocations_begin();
+
+// Allocation number `number` from here on fails, and only that one; 0 lets none fail any more.
+void allocations_fail_after(int64_t number);
 
 // Once the player has shut down, no allocation fails any more: what the libraries do as the
 // process exits is theirs. How many allocations were counted, and how many failed, go to the file

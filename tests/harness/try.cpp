@@ -1,4 +1,5 @@
 // Scripts cannot catch an error, so their tests get commands that can.
+#include "failing_allocations.h"
 #include "runtime/command.h"
 #include "runtime/error_policy.h"
 #include "runtime/error_report.h"
@@ -6,16 +7,22 @@
 
 namespace {
 
-// Replaces the arguments by the results of calling the first with the others.
-vqError call_arguments(vqState* L) {
+// Replaces the arguments by the results of calling the first with the others. With a number, that
+// allocation of the call fails.
+vqError call_arguments(vqState* L, int64_t failing_allocation = 0) {
     const int count = rt_check_arg_count(L, 1, ANY_ARG_COUNT);
     vm_check_function(L, 1);
 
     // Inside a callback the error policy unwinds without ending the script.
     const vqCallbackScope callback;
     vqError returned = VQ_OK;
-    const vqError raised =
-        vm_run_protected(L, [&] { returned = vm_call(L, count - 1, VM_MULTRET); });
+    const vqError raised = vm_run_protected(L, [&] {
+        if (failing_allocation > 0)
+            allocations_fail_after(failing_allocation);
+        returned = vm_call(L, count - 1, VM_MULTRET);
+    });
+    if (failing_allocation > 0)
+        allocations_fail_after(0);
     if (raised != VQ_OK)
         vm_set_top(L, 0);
     rt_forget_error_site();
@@ -35,6 +42,14 @@ int cmd_try_text(vqState* L) {
     return rt_return_string(L, error == VQ_OK ? "no error" : rt_error_text(error));
 }
 
-const vqTestCommands commands = {{"Try", cmd_try}, {"TryText", cmd_try_text}};
+// TryShortOfMemory(number, f, arguments...)
+int cmd_try_short_of_memory(vqState* L) {
+    const int64_t number = std::max(rt_get_int_arg(L, 1), 1);
+    vm_remove(L, 1);
+    return rt_return_number(L, call_arguments(L, number));
+}
+
+const vqTestCommands commands = {
+    {"Try", cmd_try}, {"TryText", cmd_try_text}, {"TryShortOfMemory", cmd_try_short_of_memory}};
 
 } // namespace

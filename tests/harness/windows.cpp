@@ -28,6 +28,23 @@ int cmd_window_pixel(vqState* L) {
     return rt_return_number(L, pixels.rgb(point));
 }
 
+// WindowChecksum(x, y, width, height[, checksum]): the FNV-1a hash of the colours that a rectangle
+// shows, row by row, going on from `checksum` so that the frames of a run can be chained.
+int cmd_window_checksum(vqState* L) {
+    rt_check_arg_count(L, 4, 5);
+    const vqRect rect = {vm_check_int(L, 1), vm_check_int(L, 2), vm_check_int(L, 3),
+                         vm_check_int(L, 4)};
+    auto hash = static_cast<uint32_t>(vm_opt_int(L, 5, 0x811C9DC5));
+    const vqConstPixelView pixels = VQ_TRY(presented_pixels());
+    if (!pixels.bounds().contains(rect))
+        return ERR_PIXEL_RANGE;
+    for (int32_t y = rect.y; y < rect.bottom(); ++y)
+        for (int32_t x = rect.x; x < rect.right(); ++x)
+            for (const int shift : {16, 8, 0})
+                hash = (hash ^ (pixels.rgb({x, y}) >> shift & 0xFF)) * 16777619u;
+    return rt_return_number(L, hash);
+}
+
 // WindowSize()
 int cmd_window_size(vqState* L) {
     const vqSize size = VQ_TRY(presented_pixels()).size;
@@ -61,9 +78,9 @@ int cmd_user_resize(vqState* L) {
 }
 
 const vqTestCommands commands = {
-    {"WindowPixel", cmd_window_pixel},   {"WindowSize", cmd_window_size},
-    {"WindowSerial", cmd_window_serial}, {"WindowPointer", cmd_window_pointer},
-    {"UserResize", cmd_user_resize},
+    {"WindowPixel", cmd_window_pixel},     {"WindowChecksum", cmd_window_checksum},
+    {"WindowSize", cmd_window_size},       {"WindowSerial", cmd_window_serial},
+    {"WindowPointer", cmd_window_pointer}, {"UserResize", cmd_user_resize},
 };
 
 } // namespace

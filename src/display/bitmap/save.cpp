@@ -7,19 +7,42 @@
 
 namespace {
 
-vqError save_gif(std::string_view file_name, const vqArgbImage& image, int32_t key_colour,
-                 const vqSaveOptions& options) {
+// 0 where the mask or the alpha plane hides the pixel, 255 elsewhere.
+vqAlpha hidden_pixels(vqPictureRef picture, vqSize size) {
+    vqAlpha shown(size, 255);
+    const vqConstPictureView planes = picture.view();
+    for (int32_t y = 0; y < size.height; ++y) {
+        for (int32_t x = 0; x < size.width; ++x) {
+            const vqPoint point{x, y};
+            const bool masked =
+                planes.mask && planes.mask.bounds().contains(point) && !planes.mask.bit(point);
+            const bool clear = planes.alpha && planes.alpha.bounds().contains(point) &&
+                               *planes.alpha.at(point) == 0;
+            if (masked || clear)
+                *shown.view().at(point) = 0;
+        }
+    }
+    return shown;
+}
+
+// The hidden pixels are holes in the file, and the key colour is the colour of their entry. A
+// picture without a mask or an alpha plane is written without transparency.
+vqError save_gif(std::string_view file_name, vqPictureRef picture, const vqArgbImage& image,
+                 int32_t key_colour, const vqSaveOptions& options) {
     vqQuantizeOptions reduction{.colours = options.colors, .dither = options.dither};
-    if (key_colour != NO_TRANSPARENCY)
-        reduction.key = key_colour;
+    std::optional<vqAlpha> hidden;
+    if (picture.mask || picture.alpha) {
+        hidden = hidden_pixels(picture, image.size);
+        reduction.key = static_cast<uint32_t>(key_colour);
+        reduction.hidden_at_zero = hidden->view();
+    }
     const vqQuantized reduced = pix_quantize_colors(image.view(), reduction);
 
-    // The key, when there is one, is the last colour, and its pixels are holes in the file.
     vqGIFWriterPtr writer = VQ_TRY(gif_open_writer(file_name, image.size, vqWriting::Whole));
-    VQ_TRY(gif_write_frame(*writer, {.indices = reduced.indexes,
-                                     .colors = reduced.palette,
-                                     .last_color = reduction.key ? vqGIFLastColor::Unchanged
-                                                                 : vqGIFLastColor::Opaque}));
+    VQ_TRY(gif_write_frame(
+        *writer, {.indices = reduced.indexes,
+                  .colors = reduced.palette,
+                  .last_color = hidden ? vqGIFLastColor::Unchanged : vqGIFLastColor::Opaque}));
     return gif_close_writer(std::move(writer));
 }
 
@@ -50,7 +73,7 @@ vqError gfx_save_picture(vqImageFormat format, vqPictureRef picture, std::string
     case IMGFMT_JPEG:
         return codec_save_jpeg(file_name, image, options.quality);
     case IMGFMT_GIF:
-        return save_gif(file_name, image, key_colour, options);
+        return save_gif(file_name, picture, image, key_colour, options);
     case IMGFMT_ILBM:
         return iff_save_ilbm(file_name, image);
     }

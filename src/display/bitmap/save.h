@@ -23,7 +23,8 @@ struct vqSaveOptions {
 // Reads argument `index`, a table or a quality, but only when it is the last one of the call.
 vqSaveOptions gfx_parse_save_options(vqState* L, int index);
 
-// Pixels that the mask hides are saved in the key colour. Only PNG keeps an alpha plane.
+// Pixels that the mask hides are saved in the key colour. Only PNG keeps an alpha plane; a GIF has
+// holes where the mask or the alpha plane hides the picture, and only there.
 vqError gfx_save_picture(vqImageFormat format, vqPictureRef picture, std::string_view file_name,
                          int32_t key_colour, const vqSaveOptions& options);
 

@@ -1,6 +1,9 @@
 // Where a display's window lies, and keeping an open one in step with the display's setup.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "display/display.h"
 
 // Measures the borders that the display's style gets on the current screen.
@@ -18,7 +21,23 @@ vqError display_check_fit(const vqDisplay& display, vqPoint position, vqSize siz
 // Gives the window the display's position and size. A new size leaves it black.
 void display_change_window_box(vqDisplay& display);
 
-// For a window that has the display's size already: its contents, regions and shape.
+// What a window needs to show the display's setup: its contents, regions and shape. Making it is
+// what can run short of memory, so a change that makes it before it changes the scene leaves both
+// the scene and the window as they were when it cannot.
+struct vqWindowFit {
+    std::optional<vqWindowContents> contents; // none when the window keeps its size
+    std::vector<vqRect> drag_regions;
+    std::vector<vqRect> size_regions;
+    std::optional<std::vector<vqRect>> visible; // none for the whole window
+};
+
+// For the display's setup, with `shown` as its picture.
+vqWindowFit display_prepare_fit(const vqDisplay& display, const vqBGPic& shown);
+
+// For a window that has the display's size already.
+vqError display_apply_fit(vqDisplay& display, vqWindowFit fit);
+
+// Both, for the picture that the display shows.
 vqError display_fit_contents(vqDisplay& display);
 
 // Whether a window that was built for one of these flag words cannot serve the other.

@@ -22,27 +22,14 @@ vqWindowStyle style_of(const vqDisplay& display) {
             .closable = !display.has(DISPLAY_NO_CLOSE)};
 }
 
-void set_regions(const vqDisplay& display) {
-    const vqSize size = display.size;
-    const auto outline = [&](const std::vector<vqRect>& regions, vqRect fallback) {
-        return outline_of_regions(regions, fallback, size, display.scale_x, display.scale_y);
-    };
-    display.window.host->set_regions(
-        outline(display.drag_regions, {0, 0, size.width, DEFAULT_DRAG_HEIGHT}),
-        outline(display.size_regions,
-                {size.width - DEFAULT_SIZE_HANDLE, size.height - DEFAULT_SIZE_HANDLE,
-                 DEFAULT_SIZE_HANDLE, DEFAULT_SIZE_HANDLE}));
-}
-
 // A mask shapes the window. An alpha plane cannot, and leaves it whole.
-vqError set_shape(const vqDisplay& display) {
+std::optional<std::vector<vqRect>> visible_part(const vqDisplay& display, const vqBGPic& shown) {
     const vqPicture& planes = display.scaled_shape.has_transparency()
                                   ? display.scaled_shape
-                                  : bgpic_current_set(*display.bgpic).picture;
-    std::optional<std::vector<vqRect>> visible;
+                                  : bgpic_current_set(shown).picture;
     if (planes.mask && !planes.alpha)
-        visible = outline_of_mask(std::as_const(*planes.mask));
-    return display.window.host->set_shape(visible) ? VQ_OK : ERR_OPEN_WINDOW;
+        return outline_of_mask(std::as_const(*planes.mask));
+    return std::nullopt;
 }
 
 // What the display's window has to stay in front of: the backdrop, or else the own screen.
@@ -63,6 +50,7 @@ vqError make_window(vqDisplay& display, bool activate, std::unique_ptr<vqHostWin
         return ERR_OPEN_WINDOW;
     host->set_title(display.title);
     host->set_icon(display_builtin_icon());
+    display_update_drops(display);
     host->keep_above(window_behind(display));
     VQ_TRY(display_fit_contents(display));
     host->show(activate);
@@ -97,11 +85,32 @@ bool display_needs_new_window(uint32_t old_flags, uint32_t new_flags) {
     return ((old_flags ^ new_flags) & BUILT_IN) != 0;
 }
 
+vqWindowFit display_prepare_fit(const vqDisplay& display, const vqBGPic& shown) {
+    const vqSize size = display.size;
+    const auto outline = [&](const std::vector<vqRect>& regions, vqRect fallback) {
+        return outline_of_regions(regions, fallback, size, display.scale_x, display.scale_y);
+    };
+    vqWindowFit fit = {
+        .drag_regions = outline(display.drag_regions, {0, 0, size.width, DEFAULT_DRAG_HEIGHT}),
+        .size_regions = outline(display.size_regions, {size.width - DEFAULT_SIZE_HANDLE,
+                                                       size.height - DEFAULT_SIZE_HANDLE,
+                                                       DEFAULT_SIZE_HANDLE, DEFAULT_SIZE_HANDLE}),
+        .visible = visible_part(display, shown)};
+    if (display.window.contents.size() != size)
+        fit.contents.emplace().reset(size);
+    return fit;
+}
+
+vqError display_apply_fit(vqDisplay& display, vqWindowFit fit) {
+    vqHostWindow& host = *display.window.host;
+    if (fit.contents)
+        display.window.contents = std::move(*fit.contents);
+    host.set_regions(std::move(fit.drag_regions), std::move(fit.size_regions));
+    return host.set_shape(fit.visible) ? VQ_OK : ERR_OPEN_WINDOW;
+}
+
 vqError display_fit_contents(vqDisplay& display) {
-    if (display.window.contents.size() != display.size)
-        display.window.contents.reset(display.size);
-    set_regions(display);
-    return set_shape(display);
+    return display_apply_fit(display, display_prepare_fit(display, *display.bgpic));
 }
 
 void display_change_window_box(vqDisplay& display) {
@@ -141,6 +150,12 @@ void display_close(vqDisplay& display) {
     display.state = vqDisplayState::Closed;
     display.active = false;
     display.input.release_all();
+}
+
+void display_update_drops(vqDisplay& display) {
+    if (display.window.host)
+        display.window.host->take_drops(
+            static_cast<bool>(display.handler(vqDisplayEvent::DropFile)));
 }
 
 void display_note_moved(vqDisplay& display, vqPoint position) {

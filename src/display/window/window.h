@@ -71,6 +71,9 @@ vqError display_open(vqDisplay& display, bool activate, std::unique_ptr<vqHostWi
 // Closes the window, if there is one, and lets go of keys and buttons.
 void display_close(vqDisplay& display);
 
+// Lets other programs drop files on the display's window while it has a handler for them.
+void display_update_drops(vqDisplay& display);
+
 // The user has dragged the window here, perhaps partly off the screen.
 void display_note_moved(vqDisplay& display, vqPoint position);
 

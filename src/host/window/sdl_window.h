@@ -35,7 +35,8 @@ public:
     void move(vqPoint position) override;
     void resize(vqSize size) override;
     bool set_shape(const std::optional<std::vector<vqRect>>& visible) override;
-    void set_regions(std::span<const vqRect> drag, std::span<const vqRect> size) override;
+    void set_regions(std::vector<vqRect> drag, std::vector<vqRect> size) override;
+    void take_drops(bool wanted) override;
     void set_pointer(std::shared_ptr<vqHostPointer> pointer) override;
     vqPoint pointer_position() const override;
     void move_pointer(vqPoint position) override;

@@ -34,6 +34,7 @@ vqSdlWindow::vqSdlWindow(SDL_Window* window, vqRect box, vqWindowStyle style)
         SDL_SetWindowHitTest(window_, hit_test, this);
     if (x11_)
         x11_->restrict_to(style);
+    take_drops(false);
 }
 
 // Without a server SDL would wait for ever to see the window mapped or unmapped. The player is
@@ -144,9 +145,14 @@ bool vqSdlWindow::set_shape(const std::optional<std::vector<vqRect>>& visible) {
     return x11_ ? x11_->set_shape(visible) : !visible || video_is_headless();
 }
 
-void vqSdlWindow::set_regions(std::span<const vqRect> drag, std::span<const vqRect> size) {
-    drag_regions_.assign(drag.begin(), drag.end());
-    size_regions_.assign(size.begin(), size.end());
+void vqSdlWindow::set_regions(std::vector<vqRect> drag, std::vector<vqRect> size) {
+    drag_regions_ = std::move(drag);
+    size_regions_ = std::move(size);
+}
+
+void vqSdlWindow::take_drops(bool wanted) {
+    if (x11_ && !x11_connection_lost())
+        x11_->take_drops(wanted);
 }
 
 SDL_HitTestResult vqSdlWindow::hit_test(SDL_Window*, const SDL_Point* point, void* self) {

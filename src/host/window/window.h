@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,8 +103,13 @@ public:
     // cannot be shaped.
     virtual bool set_shape(const std::optional<std::vector<vqRect>>& visible) = 0;
 
-    // Where a press of the left button drags the window, and where it sizes it.
-    virtual void set_regions(std::span<const vqRect> drag, std::span<const vqRect> size) = 0;
+    // Where a press of the left button drags the window, and where it sizes it. Takes them over
+    // without allocating.
+    virtual void set_regions(std::vector<vqRect> drag, std::vector<vqRect> size) = 0;
+
+    // Whether other programs may drop files on the window. Where it takes none, the desktop shows
+    // a drag over it refused. A new window takes none.
+    virtual void take_drops(bool wanted) = 0;
 
     // Null for the system's pointer.
     virtual void set_pointer(std::shared_ptr<vqHostPointer> pointer) = 0;

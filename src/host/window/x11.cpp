@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <functional>
+#include <span>
 #include <unistd.h>
 
 #include "base/memory.h"
@@ -24,6 +25,9 @@
 namespace {
 
 constexpr uint64_t WINDOW_MANAGER_PATIENCE_MS = 300;
+
+// Announces that a window takes drops, and in which version of the protocol.
+constexpr const char* DROP_PROTOCOL = "XdndAware";
 
 std::atomic<bool> connection_lost = false;
 
@@ -182,6 +186,22 @@ std::optional<vqX11Window> vqX11Window::of(SDL_Window* window) {
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return std::nullopt;
     return vqX11Window(info.info.x11.display, info.info.x11.window);
+}
+
+vqX11Window::vqX11Window(Display* display, Window window)
+    : vqX11Connection(display), window_(window),
+      drop_protocol_(read_property(display, window, DROP_PROTOCOL)) {}
+
+// SDL accepts whatever is offered to a window that announces the protocol, so a window refuses
+// drops by not announcing it: then nothing is offered. SDL would announce it again on every window
+// if the player changed whether it reports drops, which it never does. The change is made at once,
+// since another program looks for it as soon as it drags something over the window.
+void vqX11Window::take_drops(bool wanted) const {
+    if (wanted && !drop_protocol_.empty())
+        write_property(display_, window_, atom(display_, DROP_PROTOCOL), XA_ATOM, drop_protocol_);
+    else
+        XDeleteProperty(display_, window_, atom(display_, DROP_PROTOCOL));
+    XSync(display_, False);
 }
 
 void vqX11Window::restrict_to(vqWindowStyle style) const {

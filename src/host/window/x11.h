@@ -48,6 +48,7 @@ public:
     void ask_for_focus(bool wanted) const;
 
     void set_transient_for(const vqX11Window* other) const;
+    void take_drops(bool wanted) const;
     bool set_shape(const std::optional<std::vector<vqRect>>& visible) const;
     void lower() const;
 
@@ -60,8 +61,8 @@ public:
     vqPoint pointer_position() const;
 
 private:
-    vqX11Window(_XDisplay* display, unsigned long window)
-        : vqX11Connection(display), window_(window) {}
+    vqX11Window(_XDisplay* display, unsigned long window);
 
     unsigned long window_;
+    std::vector<long> drop_protocol_; // the version of the drop protocol that SDL announced
 };

@@ -65,7 +65,9 @@ int cmd_set_file_attributes(vqState* L) {
     if (!dos_exists(name))
         return error_with_text(ERR_LOCK, name);
 
-    if (const auto flags = rt_opt_int(L, 2, "flags"); flags && !dos_set_protection(name, *flags))
+    // Unlike most integer options, the flags may come as a string that holds their number.
+    if (const auto flags = rt_opt_number(L, 2, "flags");
+        flags && !dos_set_protection(name, to_int32(*flags)))
         return ERR_SET_ATTRIBUTES;
     std::optional<vqDateStamp> date;
     if (const auto time = rt_opt_string(L, 2, "time"))

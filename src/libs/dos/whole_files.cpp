@@ -45,10 +45,11 @@ int cmd_crc32(vqState* L) {
 int cmd_define_virtual_file(vqState* L) {
     rt_check_arg_count(L, 4, 4);
     const std::string_view holder = dos_name_arg(L, 1);
-    const uint32_t offset = vm_check_int(L, 2);
-    const uint32_t length = vm_check_int(L, 3);
+    const int64_t offset = to_int64(vm_check_number(L, 2));
+    const int64_t length = to_int64(vm_check_number(L, 3));
     const std::string_view name = dos_name_arg(L, 4);
-    if (length == 0 || holder.empty())
+    // The whole range must be positions that a file can have.
+    if (length <= 0 || offset < 0 || offset > INT64_MAX - length || holder.empty())
         return ERR_WRONG_USAGE;
     return rt_return_string(L, rt_applet_chunk_path(name, offset, length, holder));
 }

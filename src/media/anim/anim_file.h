@@ -14,7 +14,7 @@
 // Each reader derives from this; their users call the functions below.
 struct vqAnimFile {
     vqSize size;             // never empty
-    int32_t frame_count = 0; // at least 1
+    int32_t frame_count = 0; // 0 only for a GIF that holds no image
 
     virtual ~vqAnimFile() = default;
 

@@ -1,8 +1,9 @@
 // Animations through the ffprobe and ffmpeg programs.
 //
-// ffprobe lists the video's packets, which gives the frame count and the delays without decoding.
-// One ffmpeg then pipes raw frames for as long as they are asked for in rising order; going back
-// starts it again.
+// ffprobe lists the video's packets, which gives the frame count and the delays without decoding,
+// and a copy of the packets finds where ffmpeg gives up on one that the file spoils. One ffmpeg
+// then pipes raw frames for as long as they are asked for in rising order; going back starts it
+// again.
 
 #include <charconv>
 #include <map>
@@ -60,6 +61,13 @@ Arguments command_line(const char* program, const vqHostRange& source, const Arg
         program,    "-v", "quiet", "-protocol_whitelist", "file,subfile", "-format_whitelist",
         CONTAINERS, "-i", url};
     line.insert(line.end(), rest.begin(), rest.end());
+    return line;
+}
+
+// Every ffmpeg stops at the first damaged packet or frame, rather than making up a frame for it.
+Arguments ffmpeg_line(const vqHostRange& source, const Arguments& rest) {
+    Arguments line = command_line("ffmpeg", source, rest);
+    line.insert(line.begin() + 1, {"-nostdin", "-xerror", "-noautorotate"});
     return line;
 }
 
@@ -143,6 +151,32 @@ vqVideoFacts probe(const vqHostRange& source) {
     return {size, frame_delays(std::move(packets))};
 }
 
+// Lists the packets that ffmpeg passes on before it gives up at a damaged one, such as a chunk
+// after the last frame that the demuxer takes for another frame. It runs beside ffprobe.
+std::optional<vqProcess> start_packet_copy(const vqHostRange& source) {
+    const Arguments copy = {"-map", "0:V:0", "-c", "copy", "-f", "framecrc", "pipe:1"};
+    return host_process_start({ffmpeg_line(source, copy), vqProcessOutput::Pipe});
+}
+
+// None when the copy went through to the end.
+std::optional<int32_t> packets_before_damage(vqProcess& copy) {
+    constexpr int DISCARDED = 4; // a flag of a packet
+    const std::optional<vqProcessResult> result = host_process_finish(copy, PROBE_TIMEOUT);
+    if (!result || result->status == 0)
+        return std::nullopt;
+
+    // Lines "stream, dts, pts, duration, size, hash[, F=0xFLAGS]", below a header of "#" lines.
+    int32_t count = 0;
+    std::istringstream lines{std::string(text_of(result->output))};
+    for (std::string line; std::getline(lines, line);) {
+        int flags = 0;
+        if (const size_t at = line.find("F=0x"); at != std::string::npos)
+            std::from_chars(line.data() + at + 4, line.data() + line.size(), flags, 16);
+        count += !line.starts_with('#') && !(flags & DISCARDED);
+    }
+    return count;
+}
+
 class vqAnimDT final : public vqAnimFile {
 public:
     vqAnimDT(vqFileHandle file, vqHostRange source, vqVideoFacts facts)
@@ -174,12 +208,11 @@ private:
     void start_decoder() {
         const std::string sides = std::to_string(size.width) + "x" + std::to_string(size.height);
         // With more threads on the output side, good frames still in them are lost at an error.
-        Arguments line =
-            command_line("ffmpeg", source_,
-                         {"-map", "0:V:0", "-vsync", "passthrough", "-s", sides, "-threads", "1",
-                          "-pix_fmt", "rgb24", "-f", "rawvideo", "pipe:1"});
-        line.insert(line.begin() + 1, {"-nostdin", "-xerror", "-noautorotate"});
-        decoder_ = host_process_start({std::move(line), vqProcessOutput::Pipe});
+        decoder_ =
+            host_process_start({ffmpeg_line(source_, {"-map", "0:V:0", "-vsync", "passthrough",
+                                                      "-s", sides, "-threads", "1", "-pix_fmt",
+                                                      "rgb24", "-f", "rawvideo", "pipe:1"}),
+                                vqProcessOutput::Pipe});
         frames_read_ = 0;
         raw_.resize(size.area() * 3);
     }
@@ -214,11 +247,18 @@ std::unique_ptr<vqAnimFile> anim_dt_open(std::string_view name) {
     if (!may_be_animation(head))
         return nullptr;
 
+    std::optional<vqProcess> copy = start_packet_copy(*source);
     vqVideoFacts facts = probe(*source);
     if (facts.delays.empty() || facts.size.empty() ||
         !codec_size_is_plausible(facts.size, file_length(*file)))
         return nullptr;
     if (const int32_t count = declared_frames(head); count > 0)
         facts.delays.resize(count, facts.delays.back());
+    // Frames past a damaged packet never come out of the decoder.
+    if (const std::optional<int32_t> count = copy ? packets_before_damage(*copy) : std::nullopt;
+        count && *count < std::ssize(facts.delays))
+        facts.delays.resize(*count);
+    if (facts.delays.empty())
+        return nullptr;
     return std::make_unique<vqAnimDT>(*std::move(file), *source, std::move(facts));
 }

@@ -111,20 +111,20 @@ private:
     Disposal disposal_;
 };
 
-// None when any image is damaged.
-std::vector<vqGIFFrame> scan_frames(vqByteReader& reader, vqSize screen) {
+// Nothing when any image is damaged. A file may hold no image at all.
+std::optional<std::vector<vqGIFFrame>> scan_frames(vqByteReader& reader, vqSize screen) {
     std::vector<vqGIFFrame> frames;
     for (;;) {
         const size_t start = reader.position();
         const auto found = gif_read_image(reader);
         if (!found)
-            return {};
+            return std::nullopt;
         if (!*found)
             return frames;
         const vqGIFImage& image = **found;
         if (!mem_fits<uint32_t>(image.rect.size().area()) ||
             !gif_image_indices(image, vqLZWFullTable::Damaged))
-            return {};
+            return std::nullopt;
         const bool is_key = image.rect == rect_of(screen) && !image.transparent &&
                             image.disposal != vqGIFDisposal::Previous;
         frames.push_back({{start, reader.position()}, image.delay, is_key});
@@ -139,8 +139,8 @@ std::unique_ptr<vqAnimFile> gif_parse(vqFileHandle file) {
     const std::optional<vqGIFScreen> screen = gif_read_screen(reader);
     if (!screen || !codec_size_is_plausible(screen->size, bytes.size()))
         return nullptr;
-    std::vector<vqGIFFrame> frames = scan_frames(reader, screen->size);
-    if (frames.empty())
+    std::optional<std::vector<vqGIFFrame>> frames = scan_frames(reader, screen->size);
+    if (!frames)
         return nullptr;
-    return std::make_unique<vqGIFReader>(std::move(file), *screen, std::move(frames));
+    return std::make_unique<vqGIFReader>(std::move(file), *screen, *std::move(frames));
 }

@@ -60,6 +60,8 @@ void anim_recreate_all() {
 }
 
 vqResult<vqPicture> anim_get_stored_frame(const vqAnim& anim, int32_t index) {
+    if (!anim.has_frame(index))
+        return ERR_FRAME_RANGE;
     if (!anim.is_on_disk())
         return anim.image(index);
     return anim_file_picture(*anim.file, index, anim.transparent_colour);

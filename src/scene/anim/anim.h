@@ -49,7 +49,7 @@ void anim_collect_garbage();
 // Turns retained pixels into bitmaps, once the first display is open.
 void anim_recreate_all();
 
-// A frame at the anim's size, and at its stored size. `index` must be one of the anim's. In memory
+// A frame at the anim's size, and at its stored size, or ERR_FRAME_RANGE. In memory
 // they are the anim's own planes.
 vqResult<vqPicture> anim_get_frame(const vqAnim& anim, int32_t index);
 vqResult<vqPicture> anim_get_stored_frame(const vqAnim& anim, int32_t index);

@@ -43,6 +43,6 @@ void frames_realize(vqFrames& sequence) {
 int frames_attribute(vqState* L, const vqFrames& sequence, vqAttribute attribute) {
     if (attribute == ATTRNUMFRAMES)
         return rt_return_number(L, sequence.frame_count());
-    return picture_attribute(L, sequence.frames.front().picture, sequence.size,
-                             sequence.transparent_colour, attribute);
+    const vqPicture first = sequence.frames.empty() ? vqPicture{} : sequence.frames.front().picture;
+    return picture_attribute(L, first, sequence.size, sequence.transparent_colour, attribute);
 }

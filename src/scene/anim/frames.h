@@ -15,7 +15,7 @@ struct vqFrame {
 
 struct vqFrames {
     vqSize size;                 // as the script sees it
-    std::vector<vqFrame> frames; // at least one
+    std::vector<vqFrame> frames; // none only in an anim of a file without a picture
     int32_t transparent_colour = NO_TRANSPARENCY;
 
     int32_t frame_count() const { return static_cast<int32_t>(frames.size()); }

@@ -35,6 +35,8 @@ public:
     vqLayer* layer() const override { return layer_.get(); }
 
     vqError start(vqPoint position) {
+        if (anim_->frame_count() == 0)
+            return ERR_FRAME_RANGE;
         position = gfx_resolve_position(position, anim_->stored_size(), transform_.anchor);
         VQ_TRY(current_output.display->layers_on ? make_layer(position) : place(position));
         clock_ = host_now();

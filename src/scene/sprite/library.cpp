@@ -29,6 +29,8 @@ vqResult<vqFrames> frames_of_anim(vqObjectId id) {
     const vqAnim& anim = *VQ_TRY(anim_find(id));
     if (anim.is_on_disk())
         return ERR_DISK_ANIM;
+    if (anim.frame_count() == 0) // a sprite always shows one of its frames
+        return ERR_FRAME_RANGE;
     vqFrames frames = frames_clone(anim);
     frames.transparent_colour = NO_TRANSPARENCY;
     return frames;
@@ -86,7 +88,10 @@ int cmd_load_sprite(vqState* L) {
     const vqAnimLoadRequest request = VQ_TRY(anim_load_options(L, vqObjectType::Sprite));
     VQ_TRY(sprite_free_by_id(id));
     rt_print_progress(MSG_LOADING_SPRITE, request.file_name);
-    sprite_node_create(id, VQ_TRY(frames_load(request)));
+    vqFrames frames = VQ_TRY(frames_load(request));
+    if (frames.frames.empty())
+        return ERR_FRAME_RANGE;
+    sprite_node_create(id, std::move(frames));
     rt_print_done();
     return rt_return_new_id(L, id);
 }

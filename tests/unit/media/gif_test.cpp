@@ -82,13 +82,24 @@ TEST_F(Gif, PaddingAfterAnImageIsNotTakenForBlocks) {
     expect_frames(*gif.open(), {RED, RED, RED, BLUE, RED, RED});
 }
 
+// With or without its trailer.
+TEST_F(Gif, AScreenWithoutImagesHasNoFrames) {
+    Builder gif;
+    for (const bool ends : {true, false}) {
+        if (ends)
+            gif.u8(GIF_TRAILER);
+        const std::unique_ptr<vqAnimFile> file = gif.open();
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->size, (vqSize{3, 1}));
+        EXPECT_EQ(file->frame_count, 0);
+        EXPECT_EQ(anim_decode_frame(*file, 0).error(), ERR_LOAD_FRAME);
+        EXPECT_EQ(anim_file_frame_delay(*file, 0), 0);
+        gif.bytes.pop_back();
+    }
+}
+
 TEST_F(Gif, DamagedFilesAreRefused) {
     Builder gif;
-    gif.u8(GIF_TRAILER);
-    EXPECT_FALSE(gif.open());
-    EXPECT_EQ(anim_open("built.gif").error(), ERR_ANIM_FORMAT);
-
-    gif.bytes.pop_back();
     gif.image(0, {0, 1, 2});
     const size_t first_end = gif.bytes.size();
     gif.image(0, {2, 1, 0}).bytes.resize(gif.bytes.size() - 2);

@@ -253,4 +253,16 @@ TEST_F(Iff, AnAnimOf24PlanesGoesToFfmpeg) {
     EXPECT_EQ(frame_of(**file, 0), Pixels{0xFFFFFF});
 }
 
+// ffmpeg takes the chunk after the frames for a frame of its own, and stops there.
+TEST_F(Iff, AChunkAfterTheFramesIsNoFrameOfFfmpeg) {
+    const vqBytes delta = delta_frame({1, 0, 3, 0xAA, 0});
+    const std::string_view note = "drawn by hand";
+    EXPECT_FALSE(open_anim({key_frame(), delta, delta, chunk("ANNO", {note.begin(), note.end()})}));
+    const auto file = anim_open("a.anim");
+    ASSERT_TRUE(file);
+    EXPECT_EQ((*file)->frame_count, 3);
+    expect_frames(**file, bits_of({0, 0, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
+    EXPECT_TRUE(anim_is_anim_file("a.anim"));
+}
+
 } // namespace

@@ -26,8 +26,19 @@ TEST_F(File, AChunkNeverLeavesItsRange) {
     EXPECT_EQ(file_read_all(":::chunk16:2000000000*a/file")->size(), 2u);
     EXPECT_EQ(file_open(":::chunk4:10*a/file", vqFileMode::ReadWrite).error(), ERR_WRITE_FILE);
     for (const char* name : {":::chunk-1:10*a/file", ":::chunk4:-1*a/file", ":::chunk4:10*a",
-                             ":::chunk4294967295:1*a/file", ":::chunk"})
+                             ":::chunk9223372036854775808:1*a/file",
+                             ":::chunk9223372036854775800:8*a/file", ":::chunk"})
         EXPECT_EQ(file_open(name).error(), ERR_READ_FILE) << name;
+    // Past the end of its file a range is empty, however far.
+    vqFileHandle far = *file_open(":::chunk9223372036854775799:8*a/file");
+    EXPECT_EQ(file_read_bytes(far).size(), 0u);
+    EXPECT_EQ(file_length(far), 8);
+    // A range may end at the last position, which every seek reaches without wrapping.
+    vqFileHandle widest = *file_open(":::chunk0:9223372036854775807*a/file");
+    for (const vqSeek from : {vqSeek::Start, vqSeek::Current, vqSeek::End}) {
+        file_seek(widest, INT64_MAX, from);
+        EXPECT_EQ(file_position(widest), INT64_MAX);
+    }
 }
 
 TEST_F(File, OnePositionThroughEveryKindOfTransfer) {
@@ -152,9 +163,12 @@ TEST_F(File, TheClipboardGetsTheStreamWhenItCloses) {
 
 TEST_F(File, ADirectoryThatCannotBeReadToItsEndIsAnError) {
     put("dir/a");
-    vqDirectoryScan scan = *dos_examine("dir");
+    vqDirectoryScan by_name = *dos_examine("dir");
+    vqDirectoryScan by_path = *dos_examine_host_path(here + "/dir");
     std::filesystem::remove_all("dir");
     std::filesystem::create_symlink("dir", "dir");
-    EXPECT_EQ(dos_scan_dir(scan).error(), ERR_EXAMINE);
+    EXPECT_EQ(dos_scan_dir(by_name).error(), ERR_EXAMINE);
+    EXPECT_EQ(rt_error_text_buf(), "dir");
+    EXPECT_EQ(dos_scan_dir(by_path).error(), ERR_EXAMINE);
     EXPECT_EQ(rt_error_text_buf(), "Root:" + here.substr(1) + "/dir");
 }

@@ -1,0 +1,104 @@
+#include "app/usage.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "app/command_line.h"
+#include "base/version.h"
+#include "host/files.h"
+#include "host/paths.h"
+#include "host/places.h"
+
+namespace {
+
+using enum vqOption;
+
+constexpr size_t LINE_WIDTH = 79;
+constexpr size_t HEADING_WIDTH = 15; // with the indentation before and the gap after
+
+struct Group {
+    std::string_view heading;
+    std::span<const vqOption> options;
+};
+
+// The manual page's groups in its order, with the options that only the full description names,
+// and then the groups that only that has.
+constexpr vqOption DISPLAYS[] = {WINDOW, OWNSCREEN, PUBSCREEN, FULLSCREEN, FAKEFULLSCREEN};
+constexpr vqOption SCREEN[] = {SCRWIDTH, SCRHEIGHT, DEPTH, HIDETITLEBAR};
+constexpr vqOption WINDOWS[] = {BORDERLESS, SIZEABLE, FIXED, HIDEPOINTER, NOHIDE, NOMODESWITCH};
+constexpr vqOption SCALING[] = {AUTOSCALE, LAYERSCALE, SCALEWIDTH, SCALEHEIGHT, SMOOTHSCALE};
+constexpr vqOption SOUND[] = {NOSOUND, MASTERVOLUME};
+constexpr vqOption DIAGNOSTICS[] = {DEBUGDEVICE, QUIET, PRIVATE1, PRIVATE2};
+constexpr vqOption BITMAPS[] = {WPAMODE, USEQUARTZ, USEWPA};
+constexpr vqOption BACKFILLS[] = {BACKFILL, STARTCOLOR, ENDCOLOR, BRUSH,       BRUSHFILE,
+                                  PICXPOS,  PICYPOS,    PICTRANS, SCALEPICTURE};
+constexpr vqOption COMPILER[] = {COMPILE,  EXETYPE,   LINKFILES,    LINKFONTS,
+                                 COMPRESS, OVERWRITE, LOCKSETTINGS, PRIVATE3};
+
+constexpr Group GROUPS[] = {
+    {"displays", DISPLAYS}, {"screen", SCREEN},      {"window", WINDOWS},
+    {"scaling", SCALING},   {"sound", SOUND},        {"diagnostics", DIAGNOSTICS},
+    {"bitmaps", BITMAPS},   {"backfill", BACKFILLS}, {"compiler", COMPILER},
+};
+
+constexpr bool has_each_option_once() {
+    return std::ranges::all_of(OPTION_TEMPLATE, [](const vqOptionTemplate& entry) {
+        size_t count = 0;
+        for (const Group& group : GROUPS)
+            count += std::ranges::count(group.options, entry.option);
+        return count == 1;
+    });
+}
+static_assert(has_each_option_once(), "every option of the template belongs to one group");
+
+const vqOptionTemplate& entry_of(vqOption option) {
+    return *std::ranges::find(OPTION_TEMPLATE, option, &vqOptionTemplate::option);
+}
+
+// The heading, then the options one after another on as few lines as they fit.
+std::string group_lines(const Group& group) {
+    std::string lines = "  " + std::string(group.heading);
+    lines.resize(HEADING_WIDTH, ' ');
+    size_t line_start = 0;
+    for (const vqOption option : group.options) {
+        const vqOptionTemplate& entry = entry_of(option);
+        std::string word = '-' + std::string(entry.name);
+        if (entry.takes_value())
+            word += ' ' + std::string(entry.value);
+        const size_t column = lines.size() - line_start;
+        if (column > HEADING_WIDTH && column + 1 + word.size() > LINE_WIDTH) {
+            lines += '\n';
+            line_start = lines.size();
+            lines.append(HEADING_WIDTH, ' ');
+        } else if (column > HEADING_WIDTH) {
+            lines += ' ';
+        }
+        lines += word;
+    }
+    return lines + '\n';
+}
+
+// The installed description lies beside the installed program, wherever that was put.
+std::string options_description() {
+    const std::string installed =
+        host_join_path(host_executable_directory(), VQ_DOCUMENTATION_FROM_PROGRAM "/options.md");
+    return host_real_path(installed).value_or("docs/options.md");
+}
+
+} // namespace
+
+std::string app_usage() {
+    std::string text = "Usage: VelquorinPlayer applet [-option [value]]...\n"
+                       "Runs a Velquorin applet: a compiled script with its pictures, fonts and "
+                       "sounds.\n\n"
+                       "Options, whose names are case-blind:\n";
+    for (const Group& group : GROUPS)
+        text += group_lines(group);
+    text += "\nAn option that the player does not know is kept for the applet, with the next\n"
+            "word, so name the applet first.\n\n"
+            "Described in full: man VelquorinPlayer\n"
+            "                   " +
+            options_description() + "\nVelquorinPlayer " VQ_VERSION "\n";
+    return text;
+}
