@@ -153,7 +153,8 @@ vqResult<vqRect> gfx_cut_region(vqRect region, vqSize picture) {
     return rect_intersect(region, rect_of(picture));
 }
 
-vqRect gfx_transform_bounds(vqRect rect, vqAnchor anchor, const vqMatrix& matrix) {
+vqRect gfx_transform_bounds(vqRect rect, vqAnchor anchor, const vqMatrix& given) {
+    const vqMatrix matrix = given.snapped();
     const double pivot_x = rect.width * anchor.x;
     const double pivot_y = rect.height * anchor.y;
     double left = COORDINATE_LIMIT, right = -COORDINATE_LIMIT;

@@ -47,6 +47,18 @@ struct vqMatrix {
     // Neither turns, shears nor mirrors.
     constexpr bool is_plain_scaling() const { return is_diagonal() && !(a < 0) && !(d < 0); }
 
+    // The sine and cosine of a quarter turn are not quite 0. Positions are truncated, so what they
+    // lack would move an object by a pixel at some places and not at others, and slant the sides
+    // of a shape: whatever is drawn works out its position with elements within rounding of 0
+    // taken as 0.
+    constexpr vqMatrix snapped() const {
+        constexpr double ROUNDING = 1e-12;
+        const auto exact = [](double element) {
+            return element < ROUNDING && element > -ROUNDING ? 0 : element;
+        };
+        return {exact(a), exact(b), exact(c), exact(d)};
+    }
+
     constexpr double map_x(double x, double y) const { return a * x + c * y; }
     constexpr double map_y(double x, double y) const { return b * x + d * y; }
 

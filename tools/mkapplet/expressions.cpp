@@ -196,8 +196,8 @@ void vqGenerator::push_table(const vqExpression& table) {
     const std::vector<vqExpression>& entries = table.operands;
     const unsigned fields = std::ranges::count(entries, Kind::Field, &vqExpression::kind);
     const int target = reserve();
-    emit(OP_NEWTABLE, target, encode_array_size(entries.size() - fields),
-         std::bit_width(std::max(fields, 1u) - 1));
+    // Room for a field more than it gives: a table that its last field fills is rehashed at once.
+    emit(OP_NEWTABLE, target, encode_array_size(entries.size() - fields), std::bit_width(fields));
 
     int items = 0;
     const auto store_items = [&](vqOpcode opcode, int last_item) {

@@ -109,10 +109,11 @@ void image_tint_rect(vqBitmap& bitmap, vqRect rect, uint32_t colour, uint8_t lev
 vqRect xform_points(const vqMatrix& matrix, vqAnchor anchor, vqSize size,
                     std::span<vqPoint> points) {
     const vqPoint pivot = anchor.offset_in(size);
+    const vqMatrix exact = matrix.snapped();
     vqPoint low{COORDINATE_LIMIT, COORDINATE_LIMIT};
     vqPoint high = -low;
     for (vqPoint& point : points) {
-        point = matrix.map_about(pivot, point);
+        point = exact.map_about(pivot, point);
         low = {std::min(low.x, point.x), std::min(low.y, point.y)};
         high = {std::max(high.x, point.x), std::max(high.y, point.y)};
     }

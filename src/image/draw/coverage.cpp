@@ -4,6 +4,7 @@
 
 #include "display/geometry.h"
 #include "image/draw/segment.h"
+#include "image/draw/window.h"
 #include "kernels/planes.h"
 
 // OpenCV's core refers to this for OpenGL, which is never used here. Having it spares the player
@@ -15,7 +16,8 @@ extern "C" [[gnu::visibility("hidden")]] void* glXGetProcAddressARB(const unsign
 namespace {
 
 // Cutting a figure moves its slanted sides by a fraction of a pixel, so up to this size the whole
-// frame is rendered, however little of it is wanted.
+// frame is rendered, however little of it is wanted. Beyond it the wanted part is worked out by
+// itself, and a figure is cut only where that cannot be done.
 constexpr int64_t MAX_UNCUT_AREA = 2048 * 2048;
 
 // OpenCV takes time over every row of a figure, even outside the image. `reach` is far enough out
@@ -76,6 +78,9 @@ vqAlpha draw_coverage(const vqFigure& figure, vqSize plane) {
     const vqRect rendered = frame.size().area() <= MAX_UNCUT_AREA
                                 ? frame
                                 : rect_intersect(frame, rect_grown(wanted.source(), BORDER));
+    if (rendered != frame && draw_window_coverage(figure, {coverage.view().sub(wanted.target()),
+                                                           wanted.source().origin()}))
+        return coverage;
     try {
         if (rendered == wanted.source()) {
             rasterise(figure, coverage.view().sub(wanted.target()), rendered.origin());

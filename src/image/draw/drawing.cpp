@@ -77,14 +77,8 @@ bool vqShapeDrawing::is_deferred() const {
            !transform.matrix.is_identity();
 }
 
-// The cosine of a quarter turn is not quite 0. Points are truncated, so what it lacks would move
-// some corners by a whole pixel and slant the sides.
 vqMatrix vqShapeDrawing::matrix() const {
-    if (is_deferred())
-        return {};
-    const auto exact = [](double element) { return std::abs(element) < 1e-12 ? 0 : element; };
-    const auto [a, b, c, d] = transform.matrix;
-    return {exact(a), exact(b), exact(c), exact(d)};
+    return is_deferred() ? vqMatrix{} : transform.matrix.snapped();
 }
 
 int32_t vqShapeDrawing::scaled(int32_t length) const {

@@ -32,8 +32,9 @@ struct vqShapeDrawing {
     vqPoint anchor_offset() const;
 };
 
-// No shape with an outline reaches further, which keeps all its arithmetic within 32 bits.
-constexpr int32_t MAX_SHAPE_EXTENT = 1 << 27;
+// No shape with an outline reaches further: half the range of a coordinate, which keeps all its
+// arithmetic within 32 bits.
+constexpr int32_t MAX_SHAPE_EXTENT = 1 << 30;
 
 // "Out of memory!" for a size that goes beyond that, with or without the matrix.
 vqError draw_check_extent(vqSize size, const vqMatrix& matrix);

@@ -78,7 +78,16 @@ private:
     vqForm decode_return(const vqOp& op) const {
         if (op.c == VM_RETURN_GOSUB || may_open_upvalues_)
             return vqForm::General;
-        return op.b == 1 ? vqForm::ReturnNothing : op.b == 2 ? vqForm::ReturnOne : vqForm::General;
+        switch (op.b) {
+        case 0:
+            return vqForm::ReturnOpen;
+        case 1:
+            return vqForm::ReturnNothing;
+        case 2:
+            return vqForm::ReturnOne;
+        default:
+            return vqForm::General;
+        }
     }
 
     vqForm decode(vqInstruction word, vqOp& op) const {
@@ -129,6 +138,8 @@ private:
             return op.c > 1 ? General : form_after(UnlessTrue, op.c);
         case OP_CALL:
             return op.b == 0 ? CallOpen : Call;
+        case OP_TAILCALL:
+            return op.b == 0 ? General : TailCall;
         case OP_RETURN:
             return decode_return(op);
         case OP_FORLOOP:

@@ -33,7 +33,7 @@ struct vqProto;
     VQ_SHAPES(FORM, UnlessLess) VQ_SHAPES(FORM, IfLess)                                            \
     VQ_SHAPES(FORM, UnlessLessEqual) VQ_SHAPES(FORM, IfLessEqual)                                  \
     FORM(UnlessTrue) FORM(IfTrue) FORM(Jump) FORM(ForLoop)                                         \
-    FORM(Call) FORM(CallOpen) FORM(ReturnNothing) FORM(ReturnOne)
+    FORM(Call) FORM(CallOpen) FORM(TailCall) FORM(ReturnNothing) FORM(ReturnOne) FORM(ReturnOpen)
 // clang-format on
 
 enum class vqForm : uint8_t {

@@ -51,6 +51,29 @@ VQ_INLINE vqValue* find_field(const vqTable* table, vqOp* op) {
     return &node->value;
 }
 
+// vm_table_find, with the commonest keys first: list items, then strings.
+VQ_INLINE const vqValue* find_item(const vqTable* table, vqValue key) {
+    if (const vqValue* item = vm_table_find_item(table, key))
+        return item;
+    const vqNode* node =
+        key.is_string() ? vm_table_find_string(table, key) : vm_table_find_node(table, key);
+    return node != nullptr ? &node->value : nullptr;
+}
+
+// Stores the op's absent string key as the table would, if the node where its chain begins was
+// never used, and is not the one that the table would give the next colliding key.
+VQ_INLINE bool add_field(vqTable* table, vqOp* op, vqValue value) {
+    const uint32_t index = op->constant.as_string()->hash & table->node_mask;
+    vqNode* node = &table->nodes[index];
+    if (table->node_mask == 0 || !node->key.is_nil() || index == table->first_free)
+        return false;
+    node->key = op->constant;
+    node->value = value;
+    table->absent_events = 0;
+    op->c = index;
+    return true;
+}
+
 VQ_INLINE bool holds_value(const vqValue* slot) { return slot != nullptr && !slot->is_nil(); }
 
 VQ_INLINE bool accepts_new_keys(const vqTable* table) {
@@ -144,11 +167,14 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
 
 #define SET_FIELD(target_table, value) {                                                           \
         vqTable* table = (target_table);                                                           \
-        if (vqValue* slot = find_field(table, op); holds_value(slot)) [[likely]] {                 \
+        vqValue* slot = find_field(table, op);                                                     \
+        if (holds_value(slot)) [[likely]] {                                                        \
             *slot = (value);                                                                       \
             ADVANCE(1);                                                                            \
         }                                                                                          \
         REQUIRE(accepts_new_keys(table));                                                          \
+        if (slot == nullptr && add_field(table, op, value))                                        \
+            ADVANCE(1);                                                                            \
         SAVE_POSITION();                                                                           \
         vm_table_set_string(L, table, op->constant, value);                                        \
         ADVANCE(1);                                                                                \
@@ -163,7 +189,10 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
             ADVANCE(1);                                                                            \
         }                                                                                          \
         SAVE_POSITION();                                                                           \
-        vm_table_set(L, table, key, value);                                                        \
+        if ((key).is_string())                                                                     \
+            vm_table_set_string(L, table, key, value);                                             \
+        else                                                                                       \
+            vm_table_set(L, table, key, value);                                                    \
         ADVANCE(1);                                                                                \
     }
 
@@ -174,6 +203,7 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
         L->top = base - 1 + (count);                                                               \
         L->cur_call = --call;                                                                      \
         base = call->base;                                                                         \
+        globals = call->closure->globals;                                                          \
         op = call->pc;                                                                             \
         DISPATCH();                                                                                \
     }
@@ -187,6 +217,7 @@ void vm_execute(vqState* L) {
     vqValue* base;
     vqOp* op;
     vqValue* arguments_end;
+    vqTable* globals; // of the running function
     goto resume;
 
 General:
@@ -201,6 +232,7 @@ resume:
     }
     call = L->cur_call;
     base = call->base;
+    globals = call->closure->globals;
     op = call->pc;
     DISPATCH();
 
@@ -236,10 +268,10 @@ SetUpvalue:
     ADVANCE(1);
 
 GetGlobal:
-    GET(find_field(call->closure->globals, op))
+    GET(find_field(globals, op))
 
 SetGlobal:
-    SET_FIELD(call->closure->globals, base[op->a])
+    SET_FIELD(globals, base[op->a])
 
 GetField:
     REQUIRE(base[op->b].is_table());
@@ -265,7 +297,7 @@ SetFieldToConstant:
 
 GetItemR:
     REQUIRE(base[op->b].is_table());
-    GET(vm_table_find(base[op->b].as_table(), base[op->c]))
+    GET(find_item(base[op->b].as_table(), base[op->c]))
 
 GetItemK:
     REQUIRE(base[op->b].is_table());
@@ -341,6 +373,13 @@ CallOpen:
     arguments_end = L->top;
     goto call_function;
 
+// A command is called as from the function that it would replace; a script function has to take
+// over the frame, which is General's to do.
+TailCall:
+    REQUIRE(base[op->a].is_function() && base[op->a].as_function()->is_native());
+    arguments_end = base + op->a + op->b;
+    goto call_function;
+
 Call:
     arguments_end = base + op->a + op->b;
 call_function: {
@@ -357,6 +396,7 @@ call_function: {
         L->cur_call = ++call;
         call->base = base = function + 1;
         call->closure = callee;
+        globals = callee->globals;
         call->wanted = wanted;
         call->lost_tail_calls = 0;
         JUMP_TO(callee->entry);
@@ -367,6 +407,11 @@ call_function: {
     const int outcome = vm_invoke_native(L, function, wanted);
     if (outcome == 1 && wanted == 1 && L->hook_mask == 0) {
         call[1].base[-1] = L->top[-1];
+        L->cur_call = call;
+    } else if (outcome == 1 && wanted == VM_MULTRET && L->hook_mask == 0 &&
+               L->top > call[1].base) {
+        call[1].base[-1] = L->top[-1];
+        L->top = call[1].base;
         L->cur_call = call;
     } else {
         vm_finish_command(L, outcome);
@@ -379,6 +424,13 @@ ReturnNothing:
 
 ReturnOne:
     RETURN(base[op->a], 1)
+
+// What a call left up to the top: after a tail call, its result.
+ReturnOpen: {
+    const ptrdiff_t count = L->top - (base + op->a);
+    REQUIRE(count == 0 || count == 1);
+    RETURN(count == 1 ? base[op->a] : vqValue::nil(), count)
+}
 }
 
 // clang-format on

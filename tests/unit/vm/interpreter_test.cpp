@@ -79,16 +79,70 @@ TEST_P(Interpreter, ResultsAreCutAndPadded) {
     define("tail", {{abx(OP_GETGLOBAL, 0, 0), abc(OP_TAILCALL, 0, 1), give(0, ALL)}, {"script"}});
     define("one", {{abc(OP_LOADBOOL, 0, 1), give(0)}});
     define("none", {{END}});
+    // A command in the place of the function: the last value that it pushed is its one result.
+    define("last", [](vqState* L) { return vm_push_number(L, 8), vm_push_number(L, 9), 1; });
+    define("pair", [](vqState* L) { return vm_push_number(L, 8), vm_push_number(L, 9), 2; });
+    define("nothing", [](vqState*) { return 0; });
+    for (const char* name : {"native", "last", "pair", "nothing"})
+        define(std::string("tail_") + name, {{abx(OP_GETGLOBAL, 0, 0), abc(OP_LOADBOOL, 1, 5),
+                                              abc(OP_TAILCALL, 0, 2), give(0, ALL)},
+                                             {name}});
     const std::tuple<const char*, int, std::string> cases[] = {
-        {"native", 1, "1"},  {"native", 4, "1 2 3 nil"}, {"native", ALL, "1 2 3"},
-        {"script", 1, "1"},  {"tail", 4, "1 2 3 nil"},   {"tail", ALL, "1 2 3"},
-        {"one", 2, "1 nil"}, {"one", ALL, "1"},          {"none", 1, "nil"},
-        {"none", ALL, ""},
+        {"native", 1, "1"},        {"native", 4, "1 2 3 nil"}, {"native", ALL, "1 2 3"},
+        {"script", 1, "1"},        {"tail", 4, "1 2 3 nil"},   {"tail", ALL, "1 2 3"},
+        {"one", 2, "1 nil"},       {"one", ALL, "1"},          {"none", 1, "nil"},
+        {"none", ALL, ""},         {"tail_native", 1, "1"},    {"tail_native", ALL, "1 2 3"},
+        {"tail_last", 1, "9"},     {"tail_last", 2, "9 nil"},  {"tail_last", ALL, "9"},
+        {"tail_pair", 1, "8"},     {"tail_pair", ALL, "8 9"},  {"tail_nothing", 1, "nil"},
+        {"tail_nothing", ALL, ""},
     };
     for (const auto& [name, count, expected] : cases)
         EXPECT_EQ(run({{abx(OP_GETGLOBAL, 0, 0), call(0, 0, count), give(0, count)}, {name}}),
                   expected)
             << name << count;
+}
+
+// "a", "b", "c" and "d" begin their chains at nodes 0, 3, 2 and 1 of four. Each after the first
+// takes the node that was next to be given away, and the last leaves none, so that a rehash makes
+// the table one of eight.
+TEST_P(Interpreter, NewFieldsTakeTheNodesThatTheRulesGive) {
+    define("keys", [](vqState* L) {
+        std::string keys;
+        for (vm_push_nil(L); vm_next(L, 1); vm_pop(L))
+            keys += vm_to_string(L, -2).value_or("?");
+        vm_push_string(L, keys);
+        return 1;
+    });
+    Function fill = {{abc(OP_NEWTABLE, 4, 0, 2)}, {"a", "b", "c", "d", "keys", 1.}};
+    for (int key = 0; key < 4; ++key) {
+        fill.code.push_back(abc(OP_SETTABLE, 4, K(key), K(5)));
+        fill.code.push_back(abx(OP_GETGLOBAL, 5, 4));
+        fill.code.push_back(abc(OP_MOVE, 6, 4));
+        fill.code.push_back(call(5, 1, 1));
+        fill.code.push_back(abc(OP_MOVE, key, 5));
+    }
+    fill.code.push_back(give(0, 4));
+    EXPECT_EQ(run(fill), "'a' 'ab' 'acb' 'acbd'");
+}
+
+// A command may give the function that called it other globals, which it reads from then on.
+TEST_P(Interpreter, GlobalsThatACommandReplaces) {
+    define("replace", [](vqState* L) {
+        vqDebugRecord caller;
+        if (!vm_get_stack(L, 1, caller) || !vm_get_info(L, "f", caller))
+            return 0;
+        vm_new_table(L);
+        vm_push_number(L, 2);
+        vm_set_field(L, -2, "x");
+        vm_set_function_globals(L, -2);
+        return 0;
+    });
+    vm_push_number(L, 1);
+    vm_set_field(L, VM_GLOBALS_INDEX, "x");
+    EXPECT_EQ(run({{abx(OP_GETGLOBAL, 0, 0), abx(OP_GETGLOBAL, 1, 1), call(1, 0, 0),
+                    abx(OP_GETGLOBAL, 1, 0), give(0, 2)},
+                   {"x", "replace"}}),
+              "1 2");
 }
 
 TEST_P(Interpreter, MissingArgumentsAreNilAndSurplusOnesAList) {
