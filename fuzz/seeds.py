@@ -79,9 +79,11 @@ def pictures():
 
 
 def sounds():
+    # The last three only the host's decoders read.
     for name, args in {"mono.wav": ["-b", "16", "-c", "1"], "stereo.wav": ["-b", "8", "-c", "2"],
-                       "mono.8svx": ["-b", "8", "-c", "1"], "stereo.8svx": ["-b", "8", "-c", "2"]
-                       }.items():
+                       "mono.8svx": ["-b", "8", "-c", "1"], "stereo.8svx": ["-b", "8", "-c", "2"],
+                       "mono.aiff": ["-b", "16", "-c", "1"], "stereo.flac": ["-b", "16", "-c", "2"],
+                       "adpcm.wav": ["-e", "ima-adpcm", "-c", "1"]}.items():
         run("sox", "-n", "-r", "8000", *args, str(WORK / name), "synth", "0.05", "sine", "440")
         seed("sound", name, (WORK / name).read_bytes())
     run(sys.executable, str(SCRIPTS / "sound" / "fixtures.py"), "module", "song.mod")

@@ -1,4 +1,5 @@
-// WAVE, 8SVX and 16SV as samples, loaded whole, and as music, decoded piece by piece with a seek.
+// WAVE, 8SVX and 16SV as samples, loaded whole, and as music, decoded piece by piece with a seek;
+// every other file through the host's decoders, as a sample.
 #include "input_file.h"
 #include "media/sound/music_file.h"
 

@@ -26,8 +26,11 @@ struct vqSampleData {
 struct vqSoundInput {
     int64_t length = 0;
     std::function<size_t(int64_t offset, std::span<uint8_t> buffer)> read; // gives the count read
+    std::function<bool()> must_stop; // asked all along; once true, it stays true
 };
 
-// At most `frame_limit` frames, as far as they decode; nothing when there are none. More than two
-// channels are folded into two.
+// At most `frame_limit` frames, as far as they decode; nothing when there are none, or when the
+// decoding had to stop. More than two channels are folded into two. However damaged the input,
+// the decoding ends: an input that is asked for ever without giving more is taken as ended, and no
+// more frames are taken than any codec makes of the input's bytes.
 std::optional<vqSampleData> host_decode_sound(const vqSoundInput& input, int64_t frame_limit);

@@ -5,6 +5,7 @@
 #include "base/chunks.h"
 #include "base/memory.h"
 #include "base/numbers.h"
+#include "platform/waits.h"
 
 namespace {
 
@@ -137,8 +138,14 @@ vqResult<vqSampleData> load_frames(std::string_view name, int64_t frame_limit) {
         file_seek(file, offset);
         return file_read(file, buffer);
     };
-    if (std::optional<vqSampleData> data =
-            host_decode_sound({file_length(file), read}, frame_limit))
+    // A long decoding ends at the break, as a busy script does.
+    bool stopped = false;
+    const auto must_stop = [&] { return stopped = stopped || plat_pump_if_due(); };
+    std::optional<vqSampleData> data =
+        host_decode_sound({file_length(file), read, must_stop}, frame_limit);
+    if (stopped)
+        return ERR_USER_ABORT;
+    if (data)
         return *std::move(data);
     return error_with_text(ERR_SAMPLE_FORMAT, name);
 }

@@ -1,5 +1,6 @@
 #include "media/sound/music_file.h"
 #include "media_fixture.h"
+#include "vm/embedder.h"
 
 namespace {
 
@@ -144,6 +145,14 @@ TEST_F(SoundFiles, DecodesFromWhereItWasSought) {
     snd_seek(stream, 0);
     EXPECT_EQ(snd_decode(stream, samples), 3);
     EXPECT_EQ(samples, Samples(6, 0));
+}
+
+TEST_F(SoundFiles, TheBreakEndsWhatTheHostDecodes) {
+    run("sox -n -r 8000 a.flac synth 1 sine 440");
+    rt_quit_flag = true;
+    EXPECT_EQ(snd_load_sample("a.flac").error(), ERR_USER_ABORT);
+    rt_quit_flag = false;
+    EXPECT_TRUE(snd_load_sample("a.flac"));
 }
 
 } // namespace
