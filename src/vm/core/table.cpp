@@ -90,6 +90,8 @@ public:
 
     void add_key(vqValue key) {
         ++total_;
+        if (!key.is_number())
+            return;
         const int32_t number = to_int32(key.as_number());
         if (number >= 1 && number <= 1 << MAX_SIZE_LOG && number == key.as_number()) {
             ++slices_[std::bit_width(static_cast<uint32_t>(number - 1))];
@@ -123,11 +125,12 @@ private:
     uint32_t total_ = 0;
 };
 
-// Into a table that was sized to hold the key.
-void reinsert(vqTable* table, vqValue key, vqValue value) {
+// Into a table that was sized to hold the key, and that lacks it: the keys moved are all distinct,
+// so only a number can find its place taken, by an item.
+[[gnu::always_inline]] inline void reinsert(vqTable* table, vqValue key, vqValue value) {
     if (value.is_nil())
         return;
-    if (vqValue* item = vm_table_find_item(table, key))
+    if (vqValue* item = key.is_number() ? vm_table_find_item(table, key) : nullptr)
         *item = value;
     else
         claim_node(table, key)->value = value;
