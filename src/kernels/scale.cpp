@@ -71,6 +71,10 @@ void scale_plainly(Pixel pixel, Source source, Target target, const Grid& grid) 
             continue;
         }
         const uint8_t* row = source.row(grid.rows.whole(y));
+        if (grid.columns.step == ONE) { // the width stays
+            std::memcpy(target.row(y), row, grid.size.width * pixel.BYTES);
+            continue;
+        }
         change_row(
             pixel, target.row(y), grid.size.width,
             [=, at = columns.data()](uint32_t, ptrdiff_t x) { return pixel.load(row, at[x]); });
