@@ -46,6 +46,32 @@ void combine_groups(vqMaskView target, vqRect rect, vqMaskMode mode, const Group
     });
 }
 
+// A strip no wider than a group, as combine_groups would fill it: the same few bytes of each row
+// change by the same bits.
+void fill_narrow(vqMaskView target, vqRect rect, vqMaskMode mode) {
+    if (rect.empty() || mode == MASKAND)
+        return;
+    const int skipped = rect.x & 7;
+    const uint64_t changed = uint64_t{full_group(rect.width)} << (32 - skipped);
+    const int count = (skipped + rect.width + 7) / 8;
+    uint8_t bits[5] = {};
+    for (int i = 0; i < count; ++i)
+        bits[i] = changed >> (56 - 8 * i);
+    const auto each_byte = [&](auto change) {
+        for (int32_t y = rect.y; y < rect.bottom(); ++y) {
+            uint8_t* bytes = target.row(y) + (rect.x >> 3);
+            for (int i = 0; i < count; ++i)
+                bytes[i] = change(bytes[i], bits[i]);
+        }
+    };
+    if (mode == MASKINVISIBLE)
+        each_byte([](uint8_t old, uint8_t set) -> uint8_t { return old & ~set; });
+    else if (mode == MASKXOR)
+        each_byte([](uint8_t old, uint8_t set) -> uint8_t { return old ^ set; });
+    else
+        each_byte([](uint8_t old, uint8_t set) -> uint8_t { return old | set; });
+}
+
 void invert_bytes(uint8_t* bytes, ptrdiff_t count) {
     std::transform(bytes, bytes + count, bytes, [](uint8_t byte) { return ~byte; });
 }
@@ -82,7 +108,10 @@ void pix_combine_masks(vqConstMaskView source, vqMaskView target, vqBlitArea are
 
 void pix_mask_fill(vqMaskView target, vqRect rect, vqMaskMode mode) {
     const bool known = mode >= MASKVISIBLE && mode <= MASKOR;
-    combine_groups(target, rect_intersect(rect, target.bounds()), known ? mode : MASKINVISIBLE,
+    rect = rect_intersect(rect, target.bounds());
+    if (rect.width <= GROUP_PIXELS)
+        return fill_narrow(target, rect, known ? mode : MASKINVISIBLE);
+    combine_groups(target, rect, known ? mode : MASKINVISIBLE,
                    [](vqPoint, int count) { return full_group(count); });
 }
 

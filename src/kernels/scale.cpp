@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kernels/detail/mask_bits.h"
+#include "kernels/detail/overlap.h"
 #include "kernels/detail/pixel_types.h"
 
 namespace {
@@ -62,15 +63,33 @@ std::vector<int32_t> nearest_columns(const Grid& grid) {
     return columns;
 }
 
+// Where the rows share no byte, no pixel need be loaded again after each store.
+template <typename Pixel>
+void gather_row(Pixel pixel, const uint8_t* __restrict row, const int32_t* __restrict columns,
+                uint8_t* __restrict result, ptrdiff_t width) {
+    for (ptrdiff_t x = 0; x < width; ++x)
+        pixel.store(result, x, pixel.load(row, columns[x]));
+}
+
 template <typename Pixel, typename Source, typename Target>
 void scale_plainly(Pixel pixel, Source source, Target target, const Grid& grid) {
     const std::vector<int32_t> columns = nearest_columns(grid);
+    const std::less<const uint8_t*> before;
+    const bool apart = !before(source.data, end_of(target)) || !before(target.data, end_of(source));
     for (int32_t y = 0; y < grid.size.height; ++y) {
         if (y > 0 && grid.rows.whole(y) == grid.rows.whole(y - 1)) {
             std::memcpy(target.row(y), target.row(y - 1), grid.size.width * pixel.BYTES);
             continue;
         }
         const uint8_t* row = source.row(grid.rows.whole(y));
+        if (grid.columns.step == ONE) { // the width stays
+            std::memmove(target.row(y), row, grid.size.width * pixel.BYTES);
+            continue;
+        }
+        if (apart) {
+            gather_row(pixel, row, columns.data(), target.row(y), grid.size.width);
+            continue;
+        }
         change_row(
             pixel, target.row(y), grid.size.width,
             [=, at = columns.data()](uint32_t, ptrdiff_t x) { return pixel.load(row, at[x]); });

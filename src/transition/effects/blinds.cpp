@@ -4,6 +4,7 @@
 namespace {
 
 constexpr int32_t NARROWEST_SLAT = 8;
+constexpr int32_t COLUMN_BAND = 128;
 
 class Blinds final : public vqEffect {
 public:
@@ -15,8 +16,13 @@ public:
 
     bool draw_frame(int32_t number) override {
         const int32_t filled = tfx_position(step_, number, slat_);
-        for (int32_t start = 0; start < way_.extent(); start += slat_)
-            canvas.reveal(way_.band(start + filled - step_, step_));
+        // A strip of a few columns down the whole height touches a page or so in every row; in
+        // bands of rows all the slats share the pages of one band.
+        const int32_t rows = way_.axis == Axis::X ? COLUMN_BAND : way_.breadth();
+        for (int32_t across = 0; across < way_.breadth(); across += rows)
+            for (int32_t start = 0; start < way_.extent(); start += slat_)
+                canvas.reveal(way_.rect(start + filled - step_, across, step_,
+                                        std::min(rows, way_.breadth() - across)));
         return number >= frame_count_;
     }
 
