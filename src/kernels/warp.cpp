@@ -101,7 +101,7 @@ void draw_run(Pixel pixel, const vqWarpFrame& frame, uint8_t fade, vqPoint left,
 // nothing that it draws.
 class Crew {
 public:
-    static constexpr int32_t MOST_MEMBERS = 4;
+    static constexpr int32_t MOST_MEMBERS = 8;
 
     static Crew& get() {
         static Crew crew;

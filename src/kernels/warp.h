@@ -1,7 +1,7 @@
 // The water and strudel transitions, which displace every pixel while the new picture fades in.
 //
 // A set-up computes what no frame changes. Frames keep nothing, so they can be drawn in any order.
-// The strudel and the ripples share the bands of rows of a frame among up to four threads, started
+// The strudel and the ripples share the bands of rows of a frame among up to eight threads, started
 // with the first frame of more than one band; a band is drawn whole by one of them, so a frame is
 // the same whichever draws it. One frame is drawn at a time.
 #pragma once
