@@ -17,7 +17,7 @@ struct vqLayer;
 // Scripts see the numbers.
 enum class vqAsyncDrawKind { Transition, MoveObject, Anim };
 
-class vqAsyncDraw : public vqObject {
+class vqAsyncDraw : public vqListedObject {
 public:
     virtual ~vqAsyncDraw() = default;
 

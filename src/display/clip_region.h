@@ -14,7 +14,7 @@
 
 struct vqState;
 
-struct vqClipRegion : vqObject {
+struct vqClipRegion : vqListedObject {
     vqRect rect;                   // x and y are never negative
     std::shared_ptr<vqMask> shape; // of the rectangle's size, or null
 

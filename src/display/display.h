@@ -108,7 +108,7 @@ struct vqDisplaySetup {
     bool scaling() const { return auto_scaling() || layer_scaling(); }
 };
 
-struct vqDisplay : vqObject, vqDisplaySetup {
+struct vqDisplay : vqListedObject, vqDisplaySetup {
     vqDisplayState state = vqDisplayState::Closed;
     bool active = false;    // has the input focus, or is to get it when it opens again
     bool backdrop = false;  // "private1": fills the screen behind the script's displays

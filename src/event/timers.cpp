@@ -7,7 +7,7 @@ namespace {
 
 constexpr int32_t SHORTEST_TIME = 1; // millisecond
 
-struct vqEventTimer : vqObject {
+struct vqEventTimer : vqListedObject {
     vqCallback callback;
     int32_t milliseconds = 0;
 };

@@ -10,7 +10,7 @@
 #include "runtime/attributes.h"
 #include "runtime/object_list.h"
 
-struct vqImageObject : vqObject {
+struct vqImageObject : vqListedObject {
     virtual ~vqImageObject() = default;
 
     // What a layer or a sprite instance shows of it. Frames count from 0.

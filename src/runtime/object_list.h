@@ -18,13 +18,13 @@
 #include "base/object_id.h"
 
 // What every listed record begins with.
-struct vqObject {
+struct vqListedObject {
     vqObjectId id;
     int lock_count = 0;   // running transitions, moves and playbacks that use it
     bool deleted = false; // freed by the script, kept for those that still show it
 };
 
-inline vqError object_check_unlocked(const vqObject& object) {
+inline vqError object_check_unlocked(const vqListedObject& object) {
     return object.lock_count > 0 ? ERR_OBJECT_LOCKED : VQ_OK;
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int32_t NOT_AVAILABLE = -1;
 
-struct vqMusic : vqObject {
+struct vqMusic : vqListedObject {
     vqMusicSource source;
     int32_t volume = FULL_VOLUME;
     int32_t passes = 0; // as last given to PlayMusic

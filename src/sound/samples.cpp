@@ -10,7 +10,7 @@ constexpr size_t MAX_SAMPLES = 1021;
 constexpr int MAX_SAMPLES_AT_ONCE = 4;
 constexpr int32_t STANDING_PITCH = -1; // as the "pitch" option
 
-struct vqSample : vqObject {
+struct vqSample : vqListedObject {
     vqSampleData data;
     vqSampleSettings settings; // for every PlaySample that does not say otherwise
 };

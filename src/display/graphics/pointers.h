@@ -13,7 +13,7 @@ enum vqPointerKind : int32_t { STDPTR_SYSTEM, STDPTR_BUSY, STDPTR_CUSTOM };
 
 constexpr vqSize BUILTIN_POINTER_SIZE = {16, 16};
 
-struct vqPointerImage : vqObject {
+struct vqPointerImage : vqListedObject {
     vqPointerKind kind = STDPTR_SYSTEM;
     vqSize size = BUILTIN_POINTER_SIZE;
     std::shared_ptr<vqHostPointer> host; // null for the system's

@@ -157,7 +157,7 @@ vqError draw_on_canvas(const vqShapeDrawing& drawing) {
     const vqCanvasPlan plan = {.area = rect_at(shape.given.origin() - before, size),
                                .margins = {before.x, before.y, after.x, after.y},
                                .translucent = !shape.style.is_opaque_with(shape.colour)};
-    return draw_deliver(drawing, plan, [&](const vqCanvas& canvas) {
+    return draw_deliver(drawing, plan, [&](const vqDrawCanvas& canvas) {
         const vqRect body = canvas.locate(rect_at(before, shape.given.size()));
         return paint_canvas(canvas.picture, Box(body, shape.style), shape);
     });

@@ -13,10 +13,10 @@ namespace {
 constexpr int32_t ANTIALIAS_GROWTH = 5;
 constexpr int32_t ANTIALIAS_SHIFT = 2;
 
-using Painter = std::function<vqError(const vqCanvas&)>;
+using Painter = std::function<vqError(const vqDrawCanvas&)>;
 
 vqResult<vqPicture> paint_part(const vqCanvasPlan& plan, vqRect part, const Painter& paint) {
-    vqCanvas canvas = {{gfx_bitmap_new(part.size())}, part.origin()};
+    vqDrawCanvas canvas = {{gfx_bitmap_new(part.size())}, part.origin()};
     if (plan.translucent)
         canvas.picture.alpha = gfx_chunky_new(part.size());
     else

@@ -40,7 +40,7 @@ constexpr int32_t MAX_SHAPE_EXTENT = 1 << 30;
 vqError draw_check_extent(vqSize size, const vqMatrix& matrix);
 
 // The part of a canvas that is being painted.
-struct vqCanvas {
+struct vqDrawCanvas {
     vqPicture picture; // black and transparent at first; with a mask or with an alpha plane
     vqPoint corner;    // where the picture lies on the whole canvas
 
@@ -67,7 +67,7 @@ struct vqStrokeMargin {
 
 // Makes the canvas, has it painted, and hands it to a layer or to the output, as the order says.
 vqError draw_deliver(const vqShapeDrawing& drawing, const vqCanvasPlan& plan,
-                     const std::function<vqError(const vqCanvas&)>& paint);
+                     const std::function<vqError(const vqDrawCanvas&)>& paint);
 
 // box.cpp: a box with square corners, sharp sides and no transform.
 bool draw_box_is_plain(const vqShapeDrawing& drawing);

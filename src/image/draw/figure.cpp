@@ -16,7 +16,7 @@ struct Ink {
 // Every plane here has the size of the canvas's picture, and lies exactly over it.
 class Painter {
 public:
-    Painter(const vqCanvas& canvas, const vqDrawStyle& style, vqStrokeMargin margin)
+    Painter(const vqDrawCanvas& canvas, const vqDrawStyle& style, vqStrokeMargin margin)
         : canvas_(canvas), picture_(canvas.picture), style_(style), margin_(margin) {}
 
     vqError paint(const vqShapeLayout& layout, uint32_t colour, const vqMatrix& matrix) const {
@@ -90,7 +90,7 @@ private:
 
     vqBlitArea whole() const { return {{}, {}, picture_.size()}; }
 
-    const vqCanvas& canvas_;
+    const vqDrawCanvas& canvas_;
     const vqPicture& picture_;
     const vqDrawStyle& style_;
     vqStrokeMargin margin_;
@@ -117,7 +117,7 @@ vqError draw_shape(const vqShapeDrawing& drawing) {
     const uint32_t colour = drawing.shape.colour;
     const vqCanvasPlan plan = {margin.around(layout.canvas), layout.margins(),
                                style.antialiased() || !style.is_opaque_with(colour)};
-    return draw_deliver(drawing, plan, [&](const vqCanvas& canvas) {
+    return draw_deliver(drawing, plan, [&](const vqDrawCanvas& canvas) {
         return Painter(canvas, style, margin).paint(layout, colour, drawing.matrix());
     });
 }

@@ -78,7 +78,7 @@ vqError draw_on_canvas(const vqShapeDrawing& drawing, const Line& line) {
     const vqRect area = margin.around(line.ends.bounds());
     const vqSegment ends = line.ends.moved_by(-area.origin());
 
-    const auto paint = [&](const vqCanvas& canvas) {
+    const auto paint = [&](const vqDrawCanvas& canvas) {
         const vqDrawContext context = line.context_for(canvas.picture);
         if (thin) {
             plot_thin(context, ends.moved_by(-canvas.corner), line.antialiased);

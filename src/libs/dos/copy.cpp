@@ -28,7 +28,7 @@ std::string destination_for(const std::string& source, const std::string& direct
 
 class Copier {
 public:
-    Copier(vqState* state, const vqSelection& selection, const vqTreeCallback& callback)
+    Copier(vqState* state, const vqTreeSelection& selection, const vqTreeCallback& callback)
         : L(state), selection_(selection), callback_(callback) {}
 
     // Copies the contents of `source` into `destination`.
@@ -122,7 +122,7 @@ private:
     }
 
     vqState* L;
-    const vqSelection& selection_;
+    const vqTreeSelection& selection_;
     const vqTreeCallback& callback_;
     vqBytes block_ = vqBytes(COPY_BLOCK_SIZE);
 
@@ -147,7 +147,7 @@ int cmd_copy_file(vqState* L) {
     if (source_name.empty() && directory_name.empty())
         return ERR_WRONG_USAGE;
 
-    const vqSelection selection = vqSelection::of(source_name);
+    const vqTreeSelection selection = vqTreeSelection::of(source_name);
     if (!dos_exists(directory_name))
         directory_name = VQ_TRY(dos_make_path(directory_name));
     const Source source = VQ_TRY(find_source(selection.name));

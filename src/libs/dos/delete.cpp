@@ -6,7 +6,7 @@ namespace {
 
 class Deleter {
 public:
-    Deleter(vqState* state, const vqSelection& selection, const vqTreeCallback& callback)
+    Deleter(vqState* state, const vqTreeSelection& selection, const vqTreeCallback& callback)
         : L(state), selection_(selection), callback_(callback) {}
 
     vqError delete_contents(const std::string& directory) {
@@ -40,7 +40,7 @@ private:
     }
 
     vqState* L;
-    const vqSelection& selection_;
+    const vqTreeSelection& selection_;
     const vqTreeCallback& callback_;
 };
 
@@ -65,7 +65,7 @@ int cmd_delete_file(vqState* L) {
     if (text_starts_with_nocase(name, NULL_DEVICE_NAME))
         return 0;
 
-    const vqSelection selection = vqSelection::of(name);
+    const vqTreeSelection selection = vqTreeSelection::of(name);
     const std::optional<std::string> found = host_path_of(selection.name);
     if (!found)
         return 0;

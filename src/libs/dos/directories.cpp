@@ -7,7 +7,7 @@
 
 namespace {
 
-struct vqDosDirectory : vqObject {
+struct vqDosDirectory : vqListedObject {
     vqDirectoryScan scan;
 };
 

@@ -8,7 +8,7 @@
 
 enum vqOpenMode : int32_t { MODE_READWRITE = 1004, MODE_READ = 1005, MODE_WRITE = 1006 };
 
-struct vqDosFile : vqObject {
+struct vqDosFile : vqListedObject {
     vqOpenMode mode = MODE_READ;
     int64_t position = 0;
     int64_t length = 0;

@@ -11,7 +11,7 @@ constexpr int32_t REPORT_ABORT = 1;
 
 } // namespace
 
-vqSelection vqSelection::of(std::string_view name) {
+vqTreeSelection vqTreeSelection::of(std::string_view name) {
     vqPattern pattern(dos_file_part(name));
     if (!pattern.has_wildcards() || dos_exists(name))
         return {name};
@@ -61,7 +61,7 @@ vqError vqTreeCallback::report(int32_t action, Answer wanted, const Fields& fiel
     return aborted ? ERR_USER_ABORT : VQ_OK;
 }
 
-vqError dos_walk_directory(const std::string& path, const vqSelection& selection, vqLinks links,
+vqError dos_walk_directory(const std::string& path, const vqTreeSelection& selection, vqLinks links,
                            const std::function<vqError(const vqDirectoryEntry&)>& visit) {
     vqDirectoryScan scan = VQ_TRY(dos_examine_host_path(path));
     const std::optional<std::string> previous = host_current_directory();

@@ -11,12 +11,12 @@
 #include "platform/dos.h"
 
 // Where a command starts, and what it takes from there on.
-struct vqSelection {
+struct vqTreeSelection {
     std::string_view name;
     std::optional<vqPattern> pattern;
 
     // The file part is a pattern when it has wildcards, unless it is the very name of an entry.
-    static vqSelection of(std::string_view name);
+    static vqTreeSelection of(std::string_view name);
 
     bool includes(std::string_view entry) const { return !pattern || pattern->matches(entry); }
 };
@@ -47,7 +47,7 @@ private:
 };
 
 // Visits the selected entries of a directory, which meanwhile is the current one for the callback.
-vqError dos_walk_directory(const std::string& path, const vqSelection& selection, vqLinks links,
+vqError dos_walk_directory(const std::string& path, const vqTreeSelection& selection, vqLinks links,
                            const std::function<vqError(const vqDirectoryEntry&)>& visit);
 
 // An abort ends the command without an error.

@@ -15,7 +15,7 @@ constexpr size_t BYTES_PER_DUMP_LINE = 16;
 
 using vqByteSpan = std::span<uint8_t>;
 
-struct vqMemBlock : vqObject {
+struct vqMemBlock : vqListedObject {
     vqBytes data;
 
     // Neither number is negative.

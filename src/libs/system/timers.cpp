@@ -10,7 +10,7 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds TICK{20};
 
-struct vqTimer : vqObject {
+struct vqTimer : vqListedObject {
     vqDuration accumulated{};
     std::optional<vqTime> running_since;
 

@@ -29,7 +29,7 @@ struct FrameOptions {
 };
 
 // One of the two writers is there until stream_close.
-struct vqAnimStream : vqObject {
+struct vqAnimStream : vqListedObject {
     vqSize size;
     vqGIFWriterPtr gif;
     vqAVIWriterPtr avi;

@@ -21,7 +21,7 @@ struct vqMoveEntry {
     vqObjectType undone = None;
 };
 
-struct vqMoveQueue : vqObject {
+struct vqMoveQueue : vqListedObject {
     std::vector<vqMoveEntry> entries;
 };
 

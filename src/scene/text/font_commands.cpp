@@ -5,7 +5,7 @@
 
 namespace {
 
-struct vqFontHandle : vqObject {
+struct vqFontHandle : vqListedObject {
     vqFont* font = nullptr;
 };
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Thing : vqObject {
+struct Thing : vqListedObject {
     int value = 0;
 };
 
