@@ -54,9 +54,11 @@ def test_displays_answer_and_a_break_takes_the_requester_down():
         for request in ('StringRequest("Open", "")', 'FileRequest("Open", "")',
                         'PathRequest("Open")', 'SystemRequest("Open", "", "Yes|No")'):
             player = desktop.play(DISPLAY + request + ' DebugPrint("not reached")')
+            # Once the requester shows, the player is past opening its display.
+            opened = desktop.window("Open")
+            requester = Path("/proc", opened.property("_NET_WM_PID"))
             main = desktop.window("Main")
-            requester = Path("/proc", desktop.window("Open").property("_NET_WM_PID"))
-            desktop.xdotool("windowmove", desktop.window("Open").id, 400, 400)
+            desktop.xdotool("windowmove", opened.id, 400, 400)
             desktop.xdotool("windowunmap", "--sync", main.id, "windowmap", "--sync", main.id)
             desktop.expect_pixels({main.at(5, 5): 0xFF})
             assert requester.exists()
