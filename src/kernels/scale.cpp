@@ -74,8 +74,7 @@ void gather_row(Pixel pixel, const uint8_t* __restrict row, const int32_t* __res
 template <typename Pixel, typename Source, typename Target>
 void scale_plainly(Pixel pixel, Source source, Target target, const Grid& grid) {
     const std::vector<int32_t> columns = nearest_columns(grid);
-    const std::less<const uint8_t*> before;
-    const bool apart = !before(source.data, end_of(target)) || !before(target.data, end_of(source));
+    const bool apart = !share_memory(source, target);
     for (int32_t y = 0; y < grid.size.height; ++y) {
         if (y > 0 && grid.rows.whole(y) == grid.rows.whole(y - 1)) {
             std::memcpy(target.row(y), target.row(y - 1), grid.size.width * pixel.BYTES);
