@@ -13,7 +13,7 @@ constexpr int32_t AT_THE_END = 0;
 
 // Black, and with the planes that the first frame has: hidden by a mask, but opaque in alpha.
 vqFrame blank_frame(const vqAnim& anim) {
-    const vqPicture first = anim.frames.empty() ? vqPicture{} : anim.frames.front().picture;
+    const vqPicture first = anim.first_picture();
     return {{gfx_bitmap_new(anim.size), first.mask ? gfx_mask_new(anim.size) : nullptr,
              first.alpha ? gfx_chunky_new(anim.size, 255) : nullptr}};
 }

@@ -43,6 +43,6 @@ void frames_realize(vqFrames& sequence) {
 int frames_attribute(vqState* L, const vqFrames& sequence, vqAttribute attribute) {
     if (attribute == ATTRNUMFRAMES)
         return rt_return_number(L, sequence.frame_count());
-    const vqPicture first = sequence.frames.empty() ? vqPicture{} : sequence.frames.front().picture;
+    const vqPicture first = sequence.first_picture();
     return picture_attribute(L, first, sequence.size, sequence.transparent_colour, attribute);
 }

@@ -20,6 +20,10 @@ struct vqFrames {
 
     int32_t frame_count() const { return static_cast<int32_t>(frames.size()); }
     bool has_frame(int32_t index) const { return index >= 0 && index < frame_count(); }
+    // The first frame's picture, or none where there is no frame.
+    vqPicture first_picture() const {
+        return frames.empty() ? vqPicture{} : frames.front().picture;
+    }
 };
 
 struct vqFrameSequence : vqImageObject, vqFrames {
