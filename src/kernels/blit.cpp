@@ -1,36 +1,11 @@
 #include "kernels/blit.h"
 
+#include "base/memory.h"
 #include "kernels/detail/mask_bits.h"
 #include "kernels/detail/overlap.h"
 #include "kernels/detail/pixel_types.h"
 
 namespace {
-
-// The first and the last N of `bytes` bytes, N <= bytes <= 2N, read before either is written.
-template <size_t N>
-void move_ends(uint8_t* target, const uint8_t* source, ptrdiff_t bytes) {
-    uint8_t first[N], last[N];
-    std::memcpy(first, source, N);
-    std::memcpy(last, source + bytes - N, N);
-    std::memcpy(target, first, N);
-    std::memcpy(target + bytes - N, last, N);
-}
-
-// As memmove, but a short row, as of a narrow strip, is moved in place of a call.
-void move_row(uint8_t* target, const uint8_t* source, ptrdiff_t bytes) {
-    if (bytes > 32)
-        std::memmove(target, source, bytes);
-    else if (bytes >= 16)
-        move_ends<16>(target, source, bytes);
-    else if (bytes >= 8)
-        move_ends<8>(target, source, bytes);
-    else if (bytes >= 4)
-        move_ends<4>(target, source, bytes);
-    else if (bytes >= 2)
-        move_ends<2>(target, source, bytes);
-    else if (bytes == 1)
-        *target = *source;
-}
 
 // Both views have one size. The rows go in the order that reads each before it is overwritten.
 void copy_rows(vqConstPixelView source, vqPixelView target) {
@@ -40,7 +15,7 @@ void copy_rows(vqConstPixelView source, vqPixelView target) {
     const ptrdiff_t bytes = row_bytes(target);
     for (int32_t i = 0; i < height; ++i) {
         const int32_t y = upward ? height - 1 - i : i;
-        move_row(target.row(y), source.row(y), bytes);
+        mem_move(target.row(y), source.row(y), bytes);
     }
 }
 

@@ -136,7 +136,7 @@ vqString* vm_join_texts(vqState* L, std::span<const vqValue> values) {
     char* end = buffer.data();
     for (vqValue value : values) {
         if (value.is_string())
-            end = vm_copy_text(end, value.as_string()->bytes(), value.as_string()->length);
+            end = mem_move(end, value.as_string()->bytes(), value.as_string()->length);
         else if (value.is_number())
             end = vm_write_number(end, value.as_number());
     }

@@ -1,5 +1,7 @@
 #include "vm/core/string_table.h"
 
+#include "base/memory.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -46,7 +48,7 @@ vqString* vm_new_lstring(vqState* L, std::string_view text) {
     vqString* string = vm_new_object<vqString>(machine, machine.all_strings, text.size() + 1);
     string->hash = hash;
     string->length = static_cast<uint32_t>(text.size());
-    *vm_copy_text(string->bytes(), text.data(), text.size()) = '\0';
+    *mem_move(string->bytes(), text.data(), text.size()) = '\0';
     string->next_in_bucket = std::exchange(bucket, string);
     if (++machine.string_count > machine.string_buckets.size() / 2)
         vm_string_table_resize(machine, 2 * machine.string_buckets.size());
