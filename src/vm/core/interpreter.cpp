@@ -183,11 +183,13 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
 #define SET_ITEM(key, value) {                                                                     \
         REQUIRE(base[op->a].is_table());                                                           \
         vqTable* table = base[op->a].as_table();                                                   \
-        REQUIRE(accepts_new_keys(table));                                                          \
-        if (vqValue* item = vm_table_find_item(table, key); item && !(value).is_nil()) [[likely]] {\
+        vqValue* item = vm_table_find_item(table, key);                                            \
+        if (item != nullptr && !(value).is_nil() &&                                                \
+            (!item->is_nil() || accepts_new_keys(table))) [[likely]] {                             \
             *item = (value);                                                                       \
             ADVANCE(1);                                                                            \
         }                                                                                          \
+        REQUIRE(accepts_new_keys(table));                                                          \
         SAVE_POSITION();                                                                           \
         if ((key).is_string())                                                                     \
             vm_table_set_string(L, table, key, value);                                             \
