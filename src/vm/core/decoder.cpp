@@ -12,6 +12,8 @@ vqForm form_after(vqForm first, int distance) {
     return static_cast<vqForm>(static_cast<int>(first) + distance);
 }
 
+bool is_test(vqForm form) { return form >= vqForm::UnlessEqualRR && form <= vqForm::ForLoop; }
+
 class Decoder {
 public:
     explicit Decoder(const vqProto& proto) : proto_(proto), ops_(proto.code.size()) {}
@@ -25,6 +27,12 @@ public:
             op.c = vm_operand_c(word);
             op.form = decode(word, op);
         }
+        // The forms of a jump to a test repeat the tests in their order.
+        for (vqOp& op : ops_)
+            if (op.form == vqForm::Jump && is_test(op.target->form))
+                op.form = form_after(vqForm::JumpToUnlessEqualRR,
+                                     static_cast<int>(op.target->form) -
+                                         static_cast<int>(vqForm::UnlessEqualRR));
         return std::move(ops_);
     }
 

@@ -17,6 +17,14 @@ struct vqProto;
 #define VQ_SHAPES(FORM, name) FORM(name##RR) FORM(name##RK) FORM(name##KR)
 
 // clang-format off
+// The ops that decide where to go on, in the order of their opcodes, and then of their operand A.
+// Each test is followed by the JMP that it takes.
+#define VQ_TESTS(FORM, prefix)                                                                     \
+    VQ_SHAPES(FORM, prefix##UnlessEqual) VQ_SHAPES(FORM, prefix##IfEqual)                          \
+    VQ_SHAPES(FORM, prefix##UnlessLess) VQ_SHAPES(FORM, prefix##IfLess)                            \
+    VQ_SHAPES(FORM, prefix##UnlessLessEqual) VQ_SHAPES(FORM, prefix##IfLessEqual)                  \
+    FORM(prefix##UnlessTrue) FORM(prefix##IfTrue) FORM(prefix##ForLoop)
+
 #define VQ_FORMS(FORM)                                                                             \
     FORM(General)                                                                                  \
     FORM(Move) FORM(Load) FORM(LoadAndSkip) FORM(GetUpvalue) FORM(SetUpvalue)                      \
@@ -28,11 +36,9 @@ struct vqProto;
     VQ_SHAPES(FORM, Add) VQ_SHAPES(FORM, Sub) VQ_SHAPES(FORM, Mul) VQ_SHAPES(FORM, Div)            \
     VQ_SHAPES(FORM, DivInt) VQ_SHAPES(FORM, Mod) VQ_SHAPES(FORM, Lsh) VQ_SHAPES(FORM, Rsh)         \
     VQ_SHAPES(FORM, Or) VQ_SHAPES(FORM, And) VQ_SHAPES(FORM, Xor) VQ_SHAPES(FORM, Pow)             \
-    /* in the order of their opcodes, and then of their operand A */                               \
-    VQ_SHAPES(FORM, UnlessEqual) VQ_SHAPES(FORM, IfEqual)                                          \
-    VQ_SHAPES(FORM, UnlessLess) VQ_SHAPES(FORM, IfLess)                                            \
-    VQ_SHAPES(FORM, UnlessLessEqual) VQ_SHAPES(FORM, IfLessEqual)                                  \
-    FORM(UnlessTrue) FORM(IfTrue) FORM(Jump) FORM(ForLoop)                                         \
+    VQ_TESTS(FORM, ) FORM(Jump)                                                                    \
+    /* a JMP to one of the tests, which it goes on to run without a dispatch of its own */         \
+    VQ_TESTS(FORM, JumpTo)                                                                         \
     FORM(Call) FORM(CallOpen) FORM(TailCall) FORM(ReturnNothing) FORM(ReturnOne) FORM(ReturnOpen)
 // clang-format on
 

@@ -130,7 +130,21 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
 #define EACH_SHAPE(HANDLER, name, ...)                                                             \
     name##RR: HANDLER(base[op->b], base[op->c] __VA_OPT__(,) __VA_ARGS__)                          \
     name##RK: HANDLER(base[op->b], op->constant __VA_OPT__(,) __VA_ARGS__)                         \
-    name##KR: HANDLER(op->constant, base[op->c] __VA_OPT__(,) __VA_ARGS__)
+        name##KR: HANDLER(op->constant, base[op->c] __VA_OPT__(,) __VA_ARGS__)
+
+// A test that a JMP leads to is entered from the JMP's form, which then goes on into the test's.
+#define ENTERED_BY_JUMP(name)                                                                      \
+    JumpTo##name:                                                                                  \
+        op = op->target;                                                                           \
+        if (pump_is_due()) [[unlikely]]                                                            \
+            goto interrupted;                                                                      \
+    name:
+
+#define EACH_TEST_SHAPE(HANDLER, name, ...)                                                        \
+    ENTERED_BY_JUMP(name##RR) HANDLER(base[op->b], base[op->c] __VA_OPT__(,) __VA_ARGS__)          \
+    ENTERED_BY_JUMP(name##RK) HANDLER(base[op->b], op->constant __VA_OPT__(,) __VA_ARGS__)         \
+    ENTERED_BY_JUMP(name##KR) HANDLER(op->constant, base[op->c] __VA_OPT__(,) __VA_ARGS__)
+
 
 #define ARITHMETIC(left, right, opcode) {                                                          \
         REQUIRE(compute<opcode>(base[op->a], left, right));                                        \
@@ -183,11 +197,13 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
 #define SET_ITEM(key, value) {                                                                     \
         REQUIRE(base[op->a].is_table());                                                           \
         vqTable* table = base[op->a].as_table();                                                   \
-        REQUIRE(accepts_new_keys(table));                                                          \
-        if (vqValue* item = vm_table_find_item(table, key); item && !(value).is_nil()) [[likely]] {\
+        vqValue* item = vm_table_find_item(table, key);                                            \
+        if (item != nullptr && !(value).is_nil() &&                                                \
+            (!item->is_nil() || accepts_new_keys(table))) [[likely]] {                             \
             *item = (value);                                                                       \
             ADVANCE(1);                                                                            \
         }                                                                                          \
+        REQUIRE(accepts_new_keys(table));                                                          \
         SAVE_POSITION();                                                                           \
         if ((key).is_string())                                                                     \
             vm_table_set_string(L, table, key, value);                                             \
@@ -340,23 +356,23 @@ Not:
     EACH_SHAPE(ARITHMETIC, Xor, OP_XOR)
     EACH_SHAPE(ARITHMETIC, Pow, OP_POW)
 
-    EACH_SHAPE(EQUALITY, UnlessEqual, false)
-    EACH_SHAPE(EQUALITY, IfEqual, true)
-    EACH_SHAPE(ORDER, UnlessLess, std::isless, false)
-    EACH_SHAPE(ORDER, IfLess, std::isless, true)
-    EACH_SHAPE(ORDER, UnlessLessEqual, std::islessequal, false)
-    EACH_SHAPE(ORDER, IfLessEqual, std::islessequal, true)
+        EACH_TEST_SHAPE(EQUALITY, UnlessEqual, false)
+    EACH_TEST_SHAPE(EQUALITY, IfEqual, true)
+    EACH_TEST_SHAPE(ORDER, UnlessLess, std::isless, false)
+    EACH_TEST_SHAPE(ORDER, IfLess, std::isless, true)
+    EACH_TEST_SHAPE(ORDER, UnlessLessEqual, std::islessequal, false)
+    EACH_TEST_SHAPE(ORDER, IfLessEqual, std::islessequal, true)
 
-UnlessTrue:
+ENTERED_BY_JUMP(UnlessTrue)
     TRUTH(false)
 
-IfTrue:
+ENTERED_BY_JUMP(IfTrue)
     TRUTH(true)
 
 Jump:
     JUMP_TO(op->target);
 
-ForLoop: {
+ENTERED_BY_JUMP(ForLoop) {
     vqValue* loop = base + op->a;
     const double limit = loop[1].as_number();
     const double step = loop[2].as_number();

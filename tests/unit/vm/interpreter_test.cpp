@@ -72,6 +72,50 @@ TEST_P(Interpreter, TestCopiesTheValueThatDecides) {
     }
 }
 
+// Loops with their test at the top, which the jump at the bottom goes back to: every comparison,
+// with either sense and operands in registers or constants, and the test of a value's truth.
+TEST_P(Interpreter, LoopsThatJumpBackToTheirTest) {
+    const auto loop = [](vqInstruction test, vqInstruction step) {
+        return Function{{test, jump(3), step, abc(OP_ADD, 2, 2, K(0)), jump(-5), give(2)},
+                        {1., 3.}};
+    };
+    const vqInstruction count_up = abc(OP_ADD, 0, 0, K(0));
+    for (const vqOpcode opcode : {OP_EQ, OP_LT, OP_LE}) {
+        const auto holds = [opcode](double left, double right) {
+            return opcode == OP_EQ ? left == right : opcode == OP_LT ? left < right : left <= right;
+        };
+        for (const int exit_when : {0, 1}) {
+            // The counter in R0 against 3, as the left or the right operand.
+            const std::tuple<int, int, bool> shapes[] = {
+                {0, 1, false}, {0, K(1), false}, {K(1), 0, true}};
+            for (const auto& [b, c, counter_on_right] : shapes) {
+                for (const double start : {0., 3., 5.}) {
+                    int turns = 0;
+                    for (double counter = start; turns < 10; ++counter, ++turns) {
+                        const bool verdict =
+                            counter_on_right ? holds(3, counter) : holds(counter, 3);
+                        if (verdict == (exit_when != 0))
+                            break;
+                    }
+                    for (const Constant& argument : {Constant(start), Constant(3.), Constant(0.)})
+                        push(argument);
+                    const Function bounded = {{abc(opcode, exit_when, b, c), jump(5),
+                                               abc(OP_LT, 0, 2, K(2)), jump(3), count_up,
+                                               abc(OP_ADD, 2, 2, K(0)), jump(-7), give(2)},
+                                              {1., 3., 10.}};
+                    EXPECT_EQ(run(bounded), std::to_string(turns))
+                        << opcode << " " << exit_when << " " << b << " " << c << " " << start;
+                }
+            }
+        }
+    }
+    for (const auto& [start, turns] : {std::pair{3., "3"}, {0., "0"}}) {
+        for (const Constant& argument : {Constant(start), Constant(3.), Constant(0.)})
+            push(argument);
+        EXPECT_EQ(run(loop(abc(OP_TEST, 3, 0, 0), abc(OP_SUB, 0, 0, K(0)))), turns);
+    }
+}
+
 TEST_P(Interpreter, ResultsAreCutAndPadded) {
     define("native", three_results);
     define("script",
@@ -316,6 +360,8 @@ TEST_P(Interpreter, ThePumpCanEndEveryKindOfEndlessLoop) {
         {{jump(-1), END}},
         {{abc(OP_EQ, 1, 0, 0), jump(-2), END}},
         {{abc(OP_TEST, 0, 0, 0), jump(-2), END}},
+        {{abc(OP_EQ, 0, 0, 0), jump(1), jump(-3), END}},
+        {{abc(OP_TEST, 0, 0, 1), jump(1), jump(-3), END}},
         {{abc(OP_LOADBOOL, 0, 1), for_loop(0, -1), END}},
         again,
     };
