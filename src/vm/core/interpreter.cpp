@@ -405,17 +405,23 @@ call_function: {
     REQUIRE(callee->is_native());
     L->top = arguments_end;
     const int outcome = vm_invoke_native(L, function, wanted);
-    if (outcome == 1 && wanted == 1 && L->hook_mask == 0) {
-        call[1].base[-1] = L->top[-1];
+    // One result, for a caller that wants one or all, and no hook to hear of it. The stack may
+    // have moved, so the command's own record gives the slots. The top is right for a caller that
+    // keeps all results, and as stale as the quick paths leave it for one that keeps one.
+    vqValue* const results = call[1].base;
+    if (outcome == 1 && (wanted == 1 || wanted == VM_MULTRET) && L->top > results &&
+        L->hook_mask == 0) [[likely]] {
+        results[-1] = L->top[-1];
+        L->top = results;
         L->cur_call = call;
-    } else if (outcome == 1 && wanted == VM_MULTRET && L->hook_mask == 0 &&
-               L->top > call[1].base) {
-        call[1].base[-1] = L->top[-1];
-        L->top = call[1].base;
-        L->cur_call = call;
-    } else {
-        vm_finish_command(L, outcome);
+        if (rt_quit_flag || pump_is_due()) [[unlikely]]
+            goto resume;
+        base = call->base;
+        globals = call->closure->globals;
+        op = call->pc;
+        DISPATCH();
     }
+    vm_finish_command(L, outcome);
     goto resume;
 }
 
