@@ -378,7 +378,7 @@ CallOpen:
 TailCall:
     REQUIRE(base[op->a].is_function() && base[op->a].as_function()->is_native());
     arguments_end = base + op->a + op->b;
-    goto call_function;
+    goto call_native;
 
 Call:
     arguments_end = base + op->a + op->b;
@@ -386,23 +386,25 @@ call_function: {
     vqValue* function = base + op->a;
     REQUIRE(function->is_function());
     vqClosure* callee = function->as_function();
-    const int wanted = static_cast<int>(op->c) - 1;
-    SAVE_POSITION();
-
     if (callee->entry != nullptr) {
         vqValue* frame_top = function + 1 + callee->register_count;
         REQUIRE(frame_top <= L->stack_limit && call != L->last_call);
+        SAVE_POSITION();
         clear_slots(arguments_end, frame_top);
         L->cur_call = ++call;
         call->base = base = function + 1;
         call->closure = callee;
         globals = callee->globals;
-        call->wanted = wanted;
+        call->wanted = static_cast<int>(op->c) - 1;
         call->lost_tail_calls = 0;
         JUMP_TO(callee->entry);
     }
-
     REQUIRE(callee->is_native());
+}
+call_native: {
+    vqValue* function = base + op->a;
+    const int wanted = static_cast<int>(op->c) - 1;
+    SAVE_POSITION();
     L->top = arguments_end;
     const int outcome = vm_invoke_native(L, function, wanted);
     // One result, for a caller that wants one or all, and no hook to hear of it. The stack may
