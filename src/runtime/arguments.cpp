@@ -5,14 +5,8 @@
 #include "base/numbers.h"
 #include "base/text.h"
 
-int rt_check_arg_count(vqState* L, int min, int max) {
-    const int count = vm_get_top(L);
-    if (count < min)
-        vm_raise_error(L, ERR_TOO_FEW_ARGUMENTS);
-    const bool bounded = max > 0 || (max == 0 && min == 0);
-    if (bounded && count > max)
-        vm_raise_error(L, ERR_TOO_MANY_ARGUMENTS);
-    return count;
+void rt_reject_arg_count(vqState* L, int count, int min) {
+    vm_raise_error(L, count < min ? ERR_TOO_FEW_ARGUMENTS : ERR_TOO_MANY_ARGUMENTS);
 }
 
 bool rt_has_table_arg(vqState* L, int index) {

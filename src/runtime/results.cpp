@@ -7,11 +7,6 @@ void rt_push_object_id(vqState* L, vqObjectId id) {
         vm_push_number(L, id.number);
 }
 
-int rt_return_number(vqState* L, double number) {
-    vm_push_number(L, number);
-    return 1;
-}
-
 int rt_return_string(vqState* L, std::string_view text) {
     vm_push_string(L, text);
     return 1;

@@ -11,7 +11,10 @@
 void rt_push_object_id(vqState* L, vqObjectId id);
 
 // Each pushes its value and gives the result count: `return rt_return_number(L, width);`
-int rt_return_number(vqState* L, double number);
+inline int rt_return_number(vqState* L, double number) {
+    vm_push_number(L, number);
+    return 1;
+}
 int rt_return_string(vqState* L, std::string_view text);
 int rt_return_id(vqState* L, vqObjectId id);
 

@@ -18,35 +18,18 @@ bool is_missing(vqState* L, int position) { return vm_slot_at(L, position) == nu
     vm_raise_error(L, error_with_arg(error, position));
 }
 
-// Kept apart, so that reading a plain number needs no frame.
-[[gnu::noinline]] double convert_to_number(vqState* L, int position) {
+} // namespace
+
+double vm_convert_to_number(vqState* L, int position) {
     if (const std::optional<double> number = number_at(L, position))
         return *number;
     reject(L, ERR_NUMBER_EXPECTED, position);
 }
 
-[[gnu::noinline]] std::string_view convert_to_string(vqState* L, int position) {
+std::string_view vm_convert_to_string(vqState* L, int position) {
     if (const std::optional<std::string_view> text = vm_to_string(L, position))
         return *text;
     reject(L, ERR_STRING_EXPECTED, position);
-}
-
-} // namespace
-
-double vm_check_number(vqState* L, int position) {
-    const vqValue* slot = position > 0 ? vm_slot_at(L, position) : nullptr;
-    return slot != nullptr && slot->is_number() ? slot->as_number()
-                                                : convert_to_number(L, position);
-}
-
-int32_t vm_check_int(vqState* L, int position) {
-    return static_cast<int32_t>(to_word(vm_check_number(L, position)));
-}
-
-std::string_view vm_check_string(vqState* L, int position) {
-    const vqValue* slot = position > 0 ? vm_slot_at(L, position) : nullptr;
-    return slot != nullptr && slot->is_string() ? slot->as_string()->text()
-                                                : convert_to_string(L, position);
 }
 
 void vm_check_table(vqState* L, int position) {

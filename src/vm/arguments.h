@@ -3,17 +3,48 @@
 // A checker gives the converted value or raises, whatever the error policy says. Nil reads as 0 and
 // as the empty string, a numeric string as its number, and a number as its text, which then takes
 // its place on the stack. A default applies only to a missing argument, never to nil.
+//
+// Every command reads its arguments, so the plain cases, a number or a string where one is asked
+// for, are read inline; whatever needs converting, and every error, goes out of line.
 #pragma once
 
 #include "base/error.h"
+#include "base/numbers.h"
+#include "vm/core/indices.h"
 #include "vm/types.h"
 
 #include <cstdint>
 #include <string_view>
 
-double vm_check_number(vqState* L, int position);
-int32_t vm_check_int(vqState* L, int position); // through to_word: $FFFFFFFF gives -1
-std::string_view vm_check_string(vqState* L, int position);
+double vm_convert_to_number(vqState* L, int position);
+std::string_view vm_convert_to_string(vqState* L, int position);
+
+// The argument at `position`, counted from 1, if it is there and already of the kind asked for.
+// Negative and pseudo-indices are left to the converters.
+template <typename Kind>
+inline const vqValue* vm_plain_argument(vqState* L, int position, Kind is_of_kind) {
+    const vqValue* arguments = L->cur_call->base;
+    const bool present = position > 0 && position <= L->top - arguments;
+    return present && is_of_kind(arguments[position - 1]) ? &arguments[position - 1] : nullptr;
+}
+
+inline double vm_check_number(vqState* L, int position) {
+    const vqValue* number =
+        vm_plain_argument(L, position, [](vqValue value) { return value.is_number(); });
+    return number != nullptr ? number->as_number() : vm_convert_to_number(L, position);
+}
+
+// Through to_word: $FFFFFFFF gives -1.
+inline int32_t vm_check_int(vqState* L, int position) {
+    return static_cast<int32_t>(to_word(vm_check_number(L, position)));
+}
+
+inline std::string_view vm_check_string(vqState* L, int position) {
+    const vqValue* string =
+        vm_plain_argument(L, position, [](vqValue value) { return value.is_string(); });
+    return string != nullptr ? string->as_string()->text() : vm_convert_to_string(L, position);
+}
+
 void vm_check_table(vqState* L, int position);
 void vm_check_function(vqState* L, int position);
 

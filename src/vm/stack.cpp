@@ -116,8 +116,6 @@ void vm_xmove(vqState* from, vqState* to, int count) {
 
 void vm_push_nil(vqState* L) { vm_push_object(L, vqValue::nil()); }
 
-void vm_push_number(vqState* L, double number) { vm_push_object(L, vqValue::number(number)); }
-
 void vm_push_boolean(vqState* L, bool truth) { vm_push_object(L, vqValue::boolean(truth)); }
 
 void vm_push_pointer(vqState* L, const void* pointer) {

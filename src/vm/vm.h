@@ -16,6 +16,7 @@
 #include "base/error.h"
 #include "vm/arguments.h"
 #include "vm/auxiliary.h"
+#include "vm/core/state.h"
 #include "vm/debug.h"
 #include "vm/types.h"
 
@@ -51,10 +52,13 @@ void vm_replace(vqState* L, int index);     // pops the top value into `index`
 bool vm_check_stack(vqState* L, int count); // false when the frame would exceed 2048 values
 void vm_xmove(vqState* from, vqState* to, int count);
 
-// Pushing. Scripts know truth as the numbers 1 and 0, so commands push those and no booleans.
+// Pushing. Scripts know truth as the numbers 1 and 0, so commands push those and no booleans. A
+// number, the commonest result, is pushed inline.
 
 void vm_push_nil(vqState* L);
-void vm_push_number(vqState* L, double number);
+inline void vm_push_number(vqState* L, double number) {
+    vm_push_object(L, vqValue::number(number));
+}
 void vm_push_boolean(vqState* L, bool truth);
 void vm_push_pointer(vqState* L, const void* pointer);  // a light userdata: 48 bits, never followed
 void vm_push_string(vqState* L, std::string_view text); // may hold NUL bytes

@@ -394,7 +394,7 @@ CallOpen:
 TailCall:
     REQUIRE(base[op->a].is_function() && base[op->a].as_function()->is_native());
     arguments_end = base + op->a + op->b;
-    goto call_function;
+    goto call_native;
 
 Call:
     arguments_end = base + op->a + op->b;
@@ -402,36 +402,44 @@ call_function: {
     vqValue* function = base + op->a;
     REQUIRE(function->is_function());
     vqClosure* callee = function->as_function();
-    const int wanted = static_cast<int>(op->c) - 1;
-    SAVE_POSITION();
-
     if (callee->entry != nullptr) {
         vqValue* frame_top = function + 1 + callee->register_count;
         REQUIRE(frame_top <= L->stack_limit && call != L->last_call);
+        SAVE_POSITION();
         clear_slots(arguments_end, frame_top);
         L->cur_call = ++call;
         call->base = base = function + 1;
         call->closure = callee;
         globals = callee->globals;
-        call->wanted = wanted;
+        call->wanted = static_cast<int>(op->c) - 1;
         call->lost_tail_calls = 0;
         JUMP_TO(callee->entry);
     }
-
     REQUIRE(callee->is_native());
+}
+call_native: {
+    vqValue* function = base + op->a;
+    const int wanted = static_cast<int>(op->c) - 1;
+    SAVE_POSITION();
     L->top = arguments_end;
     const int outcome = vm_invoke_native(L, function, wanted);
-    if (outcome == 1 && wanted == 1 && L->hook_mask == 0) {
-        call[1].base[-1] = L->top[-1];
+    // One result, for a caller that wants one or all, and no hook to hear of it. The stack may
+    // have moved, so the command's own record gives the slots. The top is right for a caller that
+    // keeps all results, and as stale as the quick paths leave it for one that keeps one.
+    vqValue* const results = call[1].base;
+    if (outcome == 1 && (wanted == 1 || wanted == VM_MULTRET) && L->top > results &&
+        L->hook_mask == 0) [[likely]] {
+        results[-1] = L->top[-1];
+        L->top = results;
         L->cur_call = call;
-    } else if (outcome == 1 && wanted == VM_MULTRET && L->hook_mask == 0 &&
-               L->top > call[1].base) {
-        call[1].base[-1] = L->top[-1];
-        L->top = call[1].base;
-        L->cur_call = call;
-    } else {
-        vm_finish_command(L, outcome);
+        if (rt_quit_flag || pump_is_due()) [[unlikely]]
+            goto resume;
+        base = call->base;
+        globals = call->closure->globals;
+        op = call->pc;
+        DISPATCH();
     }
+    vm_finish_command(L, outcome);
     goto resume;
 }
 

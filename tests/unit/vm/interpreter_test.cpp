@@ -127,6 +127,7 @@ TEST_P(Interpreter, ResultsAreCutAndPadded) {
     define("last", [](vqState* L) { return vm_push_number(L, 8), vm_push_number(L, 9), 1; });
     define("pair", [](vqState* L) { return vm_push_number(L, 8), vm_push_number(L, 9), 2; });
     define("nothing", [](vqState*) { return 0; });
+    define("hollow", [](vqState*) { return 1; }); // claims a result that it never pushed
     for (const char* name : {"native", "last", "pair", "nothing"})
         define(std::string("tail_") + name, {{abx(OP_GETGLOBAL, 0, 0), abc(OP_LOADBOOL, 1, 5),
                                               abc(OP_TAILCALL, 0, 2), give(0, ALL)},
@@ -138,7 +139,7 @@ TEST_P(Interpreter, ResultsAreCutAndPadded) {
         {"none", ALL, ""},         {"tail_native", 1, "1"},    {"tail_native", ALL, "1 2 3"},
         {"tail_last", 1, "9"},     {"tail_last", 2, "9 nil"},  {"tail_last", ALL, "9"},
         {"tail_pair", 1, "8"},     {"tail_pair", ALL, "8 9"},  {"tail_nothing", 1, "nil"},
-        {"tail_nothing", ALL, ""},
+        {"tail_nothing", ALL, ""}, {"hollow", 1, "nil"},       {"hollow", ALL, ""},
     };
     for (const auto& [name, count, expected] : cases)
         EXPECT_EQ(run({{abx(OP_GETGLOBAL, 0, 0), call(0, 0, count), give(0, count)}, {name}}),
