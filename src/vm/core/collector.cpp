@@ -230,18 +230,22 @@ void destroy(vqHeap& heap, T* object) {
     heap.release(object, size);
 }
 
+void free_table(vqHeap& heap, vqTable* table) {
+    heap.release_array(table->items());
+    heap.release_array(table->own_nodes());
+    destroy(heap, table);
+}
+
 [[gnu::always_inline]] inline void free_object(vqGlobalState& machine, vqObject* object) {
     vqHeap& heap = machine.heap;
+    if (object->kind == vqKind::Table) [[likely]] // most of what scripts make and drop
+        return free_table(heap, static_cast<vqTable*>(object));
     switch (object->kind) {
     case vqKind::String:
         --machine.string_count;
         return destroy(heap, static_cast<vqString*>(object));
-    case vqKind::Table: {
-        auto* table = static_cast<vqTable*>(object);
-        heap.release_array(table->items());
-        heap.release_array(table->own_nodes());
-        return destroy(heap, table);
-    }
+    case vqKind::Table:
+        return free_table(heap, static_cast<vqTable*>(object));
     case vqKind::Closure:
         return destroy(heap, static_cast<vqClosure*>(object));
     case vqKind::Userdata:
