@@ -175,11 +175,11 @@ private:
         for (vqValue item : table->items())
             mark_unless_weak(item, weak.values);
         for (const vqNode& node : table->own_nodes()) {
-            if (node.value.is_nil()) {
-                needs_clearing |= node.key.is_object();
-            } else {
+            if (!node.value.is_nil()) {
                 mark_unless_weak(node.key, weak.keys);
                 mark_unless_weak(node.value, weak.values);
+            } else if (!node.key.is_nil()) { // a node in use once
+                needs_clearing |= node.key.is_object();
             }
         }
         if (needs_clearing)
