@@ -127,13 +127,14 @@ private:
         mark(upvalue->value);
     }
 
+    // The commonest kinds first, each found by one comparison.
     [[gnu::always_inline]] void mark(vqValue value) {
-        if (!value.is_object())
-            return;
         if (value.is_string())
             mark(value.as_string());
         else if (value.is_table())
             mark(value.as_table());
+        else if (!value.is_object())
+            return;
         else if (value.is_function())
             mark(value.as_function());
         else if (value.is_userdata())
@@ -154,26 +155,31 @@ private:
             mark(value);
     }
 
-    Weakness weakness_of(const vqTable* table) const {
-        const vqValue mode = vm_get_table_metamethod(machine_, table->metatable, vqMetaEvent::Mode);
-        if (!mode.is_string())
-            return {};
-        const std::string_view letters = text_until_nul(mode.as_string()->text());
+    static Weakness weakness_of(vqString* mode) {
+        const std::string_view letters = text_until_nul(mode->text());
         return {letters.find('k') != letters.npos, letters.find('v') != letters.npos};
     }
 
+    // Most tables are not weak: for them the parts are marked without asking.
     void traverse(vqTable* table) {
         mark(table->metatable);
-        const Weakness weak = weakness_of(table);
+        const vqValue mode = vm_get_table_metamethod(machine_, table->metatable, vqMetaEvent::Mode);
+        if (mode.is_string()) [[unlikely]]
+            traverse_parts(table, weakness_of(mode.as_string()));
+        else
+            traverse_parts(table, Weakness{});
+    }
+
+    [[gnu::always_inline]] void traverse_parts(vqTable* table, Weakness weak) {
         bool needs_clearing = weak.keys || weak.values;
         for (vqValue item : table->items())
             mark_unless_weak(item, weak.values);
         for (const vqNode& node : table->own_nodes()) {
-            if (node.value.is_nil()) {
-                needs_clearing |= node.key.is_object();
-            } else {
+            if (!node.value.is_nil()) {
                 mark_unless_weak(node.key, weak.keys);
                 mark_unless_weak(node.value, weak.values);
+            } else if (!node.key.is_nil()) { // a node in use once
+                needs_clearing |= node.key.is_object();
             }
         }
         if (needs_clearing)
@@ -224,18 +230,22 @@ void destroy(vqHeap& heap, T* object) {
     heap.release(object, size);
 }
 
+void free_table(vqHeap& heap, vqTable* table) {
+    heap.release_array(table->items());
+    heap.release_array(table->own_nodes());
+    destroy(heap, table);
+}
+
 [[gnu::always_inline]] inline void free_object(vqGlobalState& machine, vqObject* object) {
     vqHeap& heap = machine.heap;
+    if (object->kind == vqKind::Table) [[likely]] // most of what scripts make and drop
+        return free_table(heap, static_cast<vqTable*>(object));
     switch (object->kind) {
     case vqKind::String:
         --machine.string_count;
         return destroy(heap, static_cast<vqString*>(object));
-    case vqKind::Table: {
-        auto* table = static_cast<vqTable*>(object);
-        heap.release_array(table->items());
-        heap.release_array(table->own_nodes());
-        return destroy(heap, table);
-    }
+    case vqKind::Table:
+        return free_table(heap, static_cast<vqTable*>(object));
     case vqKind::Closure:
         return destroy(heap, static_cast<vqClosure*>(object));
     case vqKind::Userdata:

@@ -88,6 +88,25 @@ TEST_F(Collector, WeakTablesLoseObjectsButNotStrings) {
     }
 }
 
+// A node whose value was cleared keeps its key, but not once the key is collected: the object made
+// next in its place is no key of the table.
+TEST_F(Collector, ClearedNodesLoseTheKeysThatAreCollected) {
+    vm_new_table(L);
+    vm_new_table(L);
+    const void* key = vm_to_pointer(L, 2);
+    for (bool stored : {true, false}) {
+        vm_push_value(L, 2);
+        stored ? vm_push_boolean(L, true) : vm_push_nil(L);
+        vm_raw_set(L, 1);
+    }
+    vm_set_top(L, 1);
+    collect();
+    vm_new_table(L);
+    if (vm_to_pointer(L, 2) != key)
+        GTEST_SKIP() << "the collected key's place went to another object";
+    EXPECT_EQ(protect([&] { vm_next(L, 1); }), ERR_INVALID_NEXT_KEY);
+}
+
 TEST_F(Collector, FinalizersRunOnceNewestFirst) {
     push_finalizable("abr");
     collect();
