@@ -173,6 +173,13 @@ TEST_F(Operators, ConcatenationCopiesPiecesOfEveryLength) {
         EXPECT_TRUE(vm_raw_equal(L, -1, -2)) << length;
         vm_set_top(L, 0);
     }
+    // A piece that outgrows the room of the ones before keeps what they wrote.
+    const std::string long_piece(5000, 'y');
+    push("x");
+    push(2.);
+    push(long_piece);
+    vm_concat(L, 3);
+    EXPECT_EQ(vm_to_string(L, -1), "x2" + long_piece);
 }
 
 TEST_F(Operators, TablesWithoutMetamethods) {
