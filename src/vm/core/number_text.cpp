@@ -5,7 +5,6 @@
 #include "vm/vm.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -65,45 +64,6 @@ double take_decimal(std::string_view& text) {
     return negative ? -value : value;
 }
 
-// The two digits of each number below 100, in two tables, so that each digit is stored by itself:
-// the hash of a joined text soon reads it as a byte, which waits when it is part of a wider store.
-template <int DIVISOR>
-constexpr std::array<char, 100> DIGITS_OF_PAIRS = [] {
-    std::array<char, 100> digits{};
-    for (size_t pair = 0; pair < 100; ++pair)
-        digits[pair] = static_cast<char>('0' + pair / DIVISOR % 10);
-    return digits;
-}();
-
-char* write_pair(char* out, uint32_t pair) {
-    out[0] = DIGITS_OF_PAIRS<10>[pair];
-    out[1] = DIGITS_OF_PAIRS<1>[pair];
-    return out + 2;
-}
-
-// What std::to_chars gives, in fewer steps below 10 ^ 4.
-char* write_whole_number(char* out, int32_t number) {
-    auto value = static_cast<uint32_t>(number);
-    if (number < 0) {
-        *out++ = '-';
-        value = 0 - value;
-    }
-    if (value < 10) {
-        *out = static_cast<char>('0' + value);
-        return out + 1;
-    }
-    if (value < 100)
-        return write_pair(out, value);
-    if (value >= 10'000)
-        return std::to_chars(out, out + 10, value).ptr;
-    const uint32_t high = value / 100;
-    if (high < 10)
-        *out++ = static_cast<char>('0' + high);
-    else
-        out = write_pair(out, high);
-    return write_pair(out, value - 100 * high);
-}
-
 } // namespace
 
 std::optional<double> vm_str_to_number(std::string_view text) {
@@ -117,12 +77,14 @@ std::optional<double> vm_str_to_number(std::string_view text) {
     return value;
 }
 
-char* vm_write_number(char* out, double number) {
-    char* end = out + VM_MAX_NUMBER_TEXT;
-    const int32_t whole = to_int32(number);
-    if (whole == number && (whole != 0 || !std::signbit(number)))
-        return write_whole_number(out, whole);
-    return std::to_chars(out, end, number, std::chars_format::general, SIGNIFICANT_DIGITS).ptr;
+char* detail::write_large_whole_number(char* out, uint32_t value) {
+    return std::to_chars(out, out + 10, value).ptr;
+}
+
+char* detail::write_other_number(char* out, double number) {
+    return std::to_chars(out, out + VM_MAX_NUMBER_TEXT, number, std::chars_format::general,
+                         SIGNIFICANT_DIGITS)
+        .ptr;
 }
 
 std::string vm_number_to_text(double number) {
