@@ -77,12 +77,14 @@ std::optional<double> vm_str_to_number(std::string_view text) {
     return value;
 }
 
-char* vm_write_number(char* out, double number) {
-    char* end = out + VM_MAX_NUMBER_TEXT;
-    const int32_t whole = to_int32(number);
-    if (whole == number && (whole != 0 || !std::signbit(number)))
-        return std::to_chars(out, end, whole).ptr;
-    return std::to_chars(out, end, number, std::chars_format::general, SIGNIFICANT_DIGITS).ptr;
+char* detail::write_large_whole_number(char* out, uint32_t value) {
+    return std::to_chars(out, out + 10, value).ptr;
+}
+
+char* detail::write_other_number(char* out, double number) {
+    return std::to_chars(out, out + VM_MAX_NUMBER_TEXT, number, std::chars_format::general,
+                         SIGNIFICANT_DIGITS)
+        .ptr;
 }
 
 std::string vm_number_to_text(double number) {

@@ -117,11 +117,15 @@ vqValue vm_complement(vqState* L, vqValue operand) {
     return apply_metamethod(L, operand, vqValue::nil(), vqMetaEvent::Not);
 }
 
-vqString* vm_join_texts(vqState* L, std::span<const vqValue> values) {
+namespace {
+
+// Makes room in the buffer for all of `values`, keeping the text written so far. False when a value
+// has no text.
+[[gnu::noinline]] bool make_room(vqState* L, std::span<const vqValue> values) {
     uint64_t room = 0;
     for (vqValue value : values) {
         if (!has_text(value))
-            return nullptr;
+            return false;
         room += value.is_string() ? value.as_string()->length : VM_MAX_NUMBER_TEXT;
     }
     std::string& buffer = L->global_state->concat_buf;
@@ -132,13 +136,31 @@ vqString* vm_join_texts(vqState* L, std::span<const vqValue> values) {
             throw std::bad_alloc();
         buffer.resize(room);
     }
+    return true;
+}
 
+} // namespace
+
+vqString* vm_join_texts(vqState* L, std::span<const vqValue> values) {
+    std::string& buffer = L->global_state->concat_buf;
     char* end = buffer.data();
+    const char* limit = end + buffer.size();
     for (vqValue value : values) {
+        // Each piece is given room as it comes; only one that does not fit asks about them all.
+        const size_t room = value.is_string() ? value.as_string()->length : VM_MAX_NUMBER_TEXT;
+        if (room > static_cast<size_t>(limit - end)) [[unlikely]] {
+            const size_t written = end - buffer.data();
+            if (!make_room(L, values))
+                return nullptr;
+            end = buffer.data() + written;
+            limit = buffer.data() + buffer.size();
+        }
         if (value.is_string())
             end = mem_move(end, value.as_string()->bytes(), value.as_string()->length);
         else if (value.is_number())
             end = vm_write_number(end, value.as_number());
+        else if (!value.is_nil())
+            return nullptr;
     }
     return vm_new_lstring(L, {buffer.data(), end});
 }

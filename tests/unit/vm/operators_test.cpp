@@ -1,6 +1,7 @@
 #include "machine.h"
 
 #include <cmath>
+#include <cstdio>
 
 using namespace std::string_literals;
 
@@ -173,6 +174,13 @@ TEST_F(Operators, ConcatenationCopiesPiecesOfEveryLength) {
         EXPECT_TRUE(vm_raw_equal(L, -1, -2)) << length;
         vm_set_top(L, 0);
     }
+    // A piece that outgrows the room of the ones before keeps what they wrote.
+    const std::string long_piece(5000, 'y');
+    push("x");
+    push(2.);
+    push(long_piece);
+    vm_concat(L, 3);
+    EXPECT_EQ(vm_to_string(L, -1), "x2" + long_piece);
 }
 
 TEST_F(Operators, TablesWithoutMetamethods) {
@@ -276,6 +284,21 @@ TEST_F(Operators, AMetamethodAddedLaterIsSeen) {
                     abc(OP_GETTABLE, 7, 2, K(5)), give(4, 4)},
                    {1., 2., 3., 4., "x", "y", "__newindex"}}),
               "2 2 3 4");
+}
+
+// Whole numbers take a path of their own: each length of them, either sign and the edges of 32 bits
+// must come out as the other numbers do, as "%.14g" writes them.
+TEST(NumberText, WrittenWithFourteenSignificantDigits) {
+    std::vector<double> numbers = {0.,          -0.,         0.1,          -1.5,         1e15,
+                                   2147483647., 2147483648., -2147483648., -2147483649., HUGE_VAL};
+    for (double power = 1; power <= 1e10; power *= 10)
+        for (double near : {power - 1, power, power + 1})
+            numbers.insert(numbers.end(), {near, -near});
+    for (double number : numbers) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.14g", number);
+        EXPECT_EQ(vm_number_to_text(number), expected);
+    }
 }
 
 TEST(NumberText, OnlyAWholeTextIsANumber) {
