@@ -127,10 +127,13 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
 
 #define BRANCH(taken) do { if (taken) JUMP_TO(op[1].target); ADVANCE(2); } while (false)
 
-#define EACH_SHAPE(HANDLER, name, ...)                                                             \
-    name##RR: HANDLER(base[op->b], base[op->c] __VA_OPT__(,) __VA_ARGS__)                          \
-    name##RK: HANDLER(base[op->b], op->constant __VA_OPT__(,) __VA_ARGS__)                         \
-        name##KR: HANDLER(op->constant, base[op->c] __VA_OPT__(,) __VA_ARGS__)
+// The handlers of an op's three shapes, each under the label that LABEL makes of its form.
+#define SHAPES(LABEL, HANDLER, name, ...)                                                          \
+    LABEL(name##RR) HANDLER(base[op->b], base[op->c] __VA_OPT__(,) __VA_ARGS__)                    \
+    LABEL(name##RK) HANDLER(base[op->b], op->constant __VA_OPT__(,) __VA_ARGS__)                   \
+    LABEL(name##KR) HANDLER(op->constant, base[op->c] __VA_OPT__(,) __VA_ARGS__)
+
+#define PLAIN(name) name:
 
 // A test that a JMP leads to is entered from the JMP's form, which then goes on into the test's.
 #define ENTERED_BY_JUMP(name)                                                                      \
@@ -140,11 +143,9 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
             goto interrupted;                                                                      \
     name:
 
+#define EACH_SHAPE(HANDLER, name, ...) SHAPES(PLAIN, HANDLER, name __VA_OPT__(,) __VA_ARGS__)
 #define EACH_TEST_SHAPE(HANDLER, name, ...)                                                        \
-    ENTERED_BY_JUMP(name##RR) HANDLER(base[op->b], base[op->c] __VA_OPT__(,) __VA_ARGS__)          \
-    ENTERED_BY_JUMP(name##RK) HANDLER(base[op->b], op->constant __VA_OPT__(,) __VA_ARGS__)         \
-    ENTERED_BY_JUMP(name##KR) HANDLER(op->constant, base[op->c] __VA_OPT__(,) __VA_ARGS__)
-
+    SHAPES(ENTERED_BY_JUMP, HANDLER, name __VA_OPT__(,) __VA_ARGS__)
 
 #define ARITHMETIC(left, right, opcode) {                                                          \
         REQUIRE(compute<opcode>(base[op->a], left, right));                                        \
@@ -356,7 +357,7 @@ Not:
     EACH_SHAPE(ARITHMETIC, Xor, OP_XOR)
     EACH_SHAPE(ARITHMETIC, Pow, OP_POW)
 
-        EACH_TEST_SHAPE(EQUALITY, UnlessEqual, false)
+    EACH_TEST_SHAPE(EQUALITY, UnlessEqual, false)
     EACH_TEST_SHAPE(EQUALITY, IfEqual, true)
     EACH_TEST_SHAPE(ORDER, UnlessLess, std::isless, false)
     EACH_TEST_SHAPE(ORDER, IfLess, std::isless, true)
