@@ -51,15 +51,6 @@ VQ_INLINE vqValue* find_field(const vqTable* table, vqOp* op) {
     return &node->value;
 }
 
-// vm_table_find, with the commonest keys first: list items, then strings.
-VQ_INLINE const vqValue* find_item(const vqTable* table, vqValue key) {
-    if (const vqValue* item = vm_table_find_item(table, key))
-        return item;
-    const vqNode* node =
-        key.is_string() ? vm_table_find_string(table, key) : vm_table_find_node(table, key);
-    return node != nullptr ? &node->value : nullptr;
-}
-
 // Stores the op's absent string key as the table would, if the node where its chain begins was
 // never used, and is not the one that the table would give the next colliding key.
 VQ_INLINE bool add_field(vqTable* table, vqOp* op, vqValue value) {
@@ -314,7 +305,7 @@ SetFieldToConstant:
 
 GetItemR:
     REQUIRE(base[op->b].is_table());
-    GET(find_item(base[op->b].as_table(), base[op->c]))
+    GET(vm_table_find(base[op->b].as_table(), base[op->c]))
 
 GetItemK:
     REQUIRE(base[op->b].is_table());

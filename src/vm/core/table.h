@@ -38,10 +38,12 @@ inline vqValue* vm_table_find_item(const vqTable* table, vqValue key) {
 // Looks in the nodes only. A nil key means the key 0.
 vqNode* vm_table_find_node(const vqTable* table, vqValue key);
 
+// With the commonest keys first: list items, then strings.
 inline vqValue* vm_table_find(const vqTable* table, vqValue key) {
     if (vqValue* item = vm_table_find_item(table, key))
         return item;
-    vqNode* node = vm_table_find_node(table, key);
+    vqNode* node =
+        key.is_string() ? vm_table_find_string(table, key) : vm_table_find_node(table, key);
     return node != nullptr ? &node->value : nullptr;
 }
 
