@@ -75,9 +75,11 @@ def test_window_is_moved_sized_and_closed():
         desktop.xdotool("windowsize", window.id, 300, 200)
         player.expect("SizeWindow height=200 id=1 width=300")
         desktop.expect_pixels({window.at(299, 199): 0xFF0000})
-        desktop.xdotool("key", "alt+F4")
+        # The window manager's close, as its title bar's button asks for it. Its key for that comes
+        # to the window itself now and then when the machine is busy.
+        desktop.run("wmctrl", "-i", "-c", window.id)
         player.expect("CloseWindow id=1", "unhandled")
-        desktop.xdotool("key", "alt+F4")
+        desktop.run("wmctrl", "-i", "-c", window.id)
         player.expect_end()
 
 
