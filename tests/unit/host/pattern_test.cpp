@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -162,13 +163,19 @@ TEST(Pattern, AgreesWithTheRule) {
     }
 }
 
-// Each of these took one to two seconds before matching was bounded, and takes a tenth now.
+// Each of these took one to two seconds before matching was bounded, and takes a fifth of one now.
+// The processor time is measured, which other programs on a busy machine do not stretch.
 TEST(Pattern, HostilePatternsTakeLittleTime) {
 #ifdef __SANITIZE_ADDRESS__
     constexpr auto LIMIT = std::chrono::seconds(5);
 #else
     constexpr auto LIMIT = std::chrono::milliseconds(500);
 #endif
+    const auto processor_time = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
     const auto repeated = [](std::string_view text, int count) {
         std::string result;
         for (int i = 0; i < count; ++i)
@@ -188,8 +195,8 @@ TEST(Pattern, HostilePatternsTakeLittleTime) {
         {repeated("~#", 511) + "a", std::string(255, 'a'), false},
     };
     for (const auto& [pattern, name, matches] : cases) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = processor_time();
         EXPECT_EQ(vqPattern(pattern).matches(name), matches) << pattern.substr(0, 20);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, LIMIT) << pattern.substr(0, 20);
+        EXPECT_LT(processor_time() - start, LIMIT) << pattern.substr(0, 20);
     }
 }
