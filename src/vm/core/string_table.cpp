@@ -3,6 +3,7 @@
 #include "base/memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace {
@@ -28,11 +29,12 @@ uint32_t hash_of(std::string_view text) {
     return hash;
 }
 
-// The hash is stirred, since similar texts differ little in its low bits.
+// The hash is stirred, since similar texts differ little in its low bits, and its top bits choose
+// one of the power of two of buckets.
 vqString*& bucket_of(const vqGlobalState& machine, uint32_t hash) {
     constexpr uint32_t GOLDEN_RATIO = 0x9E3779B1;
-    return machine
-        .string_buckets[uint64_t{hash * GOLDEN_RATIO} * machine.string_buckets.size() >> 32];
+    const int bucket_bits = std::countr_zero(machine.string_buckets.size());
+    return machine.string_buckets[uint64_t{hash * GOLDEN_RATIO} >> (32 - bucket_bits)];
 }
 
 } // namespace
