@@ -50,6 +50,18 @@ constexpr int32_t rt_round_to_int(double value) {
     return static_cast<int32_t>(std::bit_cast<uint64_t>(value + 0x1.8p52));
 }
 
+// Division that rounds toward minus infinity, and toward plus infinity, where `/` rounds toward 0.
+template <typename Integer>
+constexpr Integer floor_div(Integer dividend, Integer divisor) {
+    const Integer quotient = dividend / divisor;
+    return dividend % divisor != 0 && (dividend < 0) != (divisor < 0) ? quotient - 1 : quotient;
+}
+
+template <typename Integer>
+constexpr Integer ceil_div(Integer dividend, Integer divisor) {
+    return -floor_div<Integer>(-dividend, divisor);
+}
+
 constexpr int32_t saturate_to_int32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }

@@ -52,11 +52,9 @@ void fill_narrow(vqMaskView target, vqRect rect, vqMaskMode mode) {
     if (rect.empty() || mode == MASKAND)
         return;
     const int skipped = rect.x & 7;
-    const uint64_t changed = uint64_t{full_group(rect.width)} << (32 - skipped);
     const int count = (skipped + rect.width + 7) / 8;
     uint8_t bits[5] = {};
-    for (int i = 0; i < count; ++i)
-        bits[i] = changed >> (56 - 8 * i);
+    write_group(bits, skipped, rect.width, ~0u);
     const auto each_byte = [&](auto change) {
         for (int32_t y = rect.y; y < rect.bottom(); ++y) {
             uint8_t* bytes = target.row(y) + (rect.x >> 3);
@@ -107,12 +105,12 @@ void pix_combine_masks(vqConstMaskView source, vqMaskView target, vqBlitArea are
 }
 
 void pix_mask_fill(vqMaskView target, vqRect rect, vqMaskMode mode) {
-    const bool known = mode >= MASKVISIBLE && mode <= MASKOR;
+    if (mode < MASKVISIBLE || mode > MASKOR)
+        mode = MASKINVISIBLE;
     rect = rect_intersect(rect, target.bounds());
     if (rect.width <= GROUP_PIXELS)
-        return fill_narrow(target, rect, known ? mode : MASKINVISIBLE);
-    combine_groups(target, rect, known ? mode : MASKINVISIBLE,
-                   [](vqPoint, int count) { return full_group(count); });
+        return fill_narrow(target, rect, mode);
+    combine_groups(target, rect, mode, [](vqPoint, int count) { return full_group(count); });
 }
 
 void pix_alpha_to_mask(vqConstAlphaView source, vqMaskView target, vqBlitArea area,

@@ -17,8 +17,7 @@ constexpr int ANY_ARG_COUNT = -1;
 // Returns the number of arguments. A `max` of ANY_ARG_COUNT, or of 0 when `min` is not, sets no
 // upper bound.
 inline int rt_check_arg_count(vqState* L, int min, int max) {
-    // Not narrowed to an int, so that the checks of the arguments that follow can fold into this.
-    const ptrdiff_t count = L->top - L->cur_call->base;
+    const ptrdiff_t count = vm_argument_count(L);
     const bool bounded = max > 0 || (max == 0 && min == 0);
     if (count < min || (bounded && count > max)) [[unlikely]]
         rt_reject_arg_count(L, count, min);

@@ -60,11 +60,13 @@ void paint_sprite(const vqSpriteInstance& instance, vqBitmap& target, vqRect bou
 bool covers(const vqLayer& layer, const vqDrawRequest& request, vqRect bounds) {
     if (!layer.is_painted() || layer.transparency != 0 || request.clip)
         return false;
-    const vqPicture picture = layer_get_shown_images(layer, request);
-    if (!picture.bitmap || picture.mask || picture.alpha)
+    const vqBlitArea area = request.visible_part(bounds);
+    if (area.target() != bounds)
         return false;
-    return request.visible_part(bounds).clipped_to_source(rect_of(picture.size())).target() ==
-           bounds;
+    const vqPicture picture = layer_get_shown_images(layer, request);
+    if (!picture.bitmap || picture.has_transparency())
+        return false;
+    return area.clipped_to_source(rect_of(picture.size())).target() == bounds;
 }
 
 const vqBitmap& background(const vqDisplay& display, const vqBGPic& bgpic, unsigned flags) {
@@ -100,17 +102,13 @@ void layers_redraw_rect(vqDisplay& display, const vqBGPic& bgpic, vqBitmap& targ
             return unscaled ? *layer.transformed : *layer.display;
         };
         // What lies under a layer that covers the area would only be painted over.
-        size_t first = bgpic.layers.size();
-        while (first > 0) {
-            const vqLayer& layer = *bgpic.layers[first - 1];
-            if (covers(layer, request(layer), area))
-                break;
+        ptrdiff_t first = std::ssize(bgpic.layers) - 1;
+        while (first >= 0 && !covers(*bgpic.layers[first], request(*bgpic.layers[first]), area))
             --first;
-        }
-        if (first == 0)
+        if (first < 0) {
             gfx_blt_bitmap(background(display, bgpic, flags), &target, blit_in_place(area));
-        else
-            --first;
+            first = 0;
+        }
         for (const auto& layer : std::span(bgpic.layers).subspan(first))
             if (layer->is_painted())
                 paint_layer(*layer, request(*layer), target, area);

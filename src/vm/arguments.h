@@ -13,18 +13,23 @@
 #include "vm/core/indices.h"
 #include "vm/types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 double vm_convert_to_number(vqState* L, int position);
 std::string_view vm_convert_to_string(vqState* L, int position);
 
+// How many arguments the running command has. Not narrowed to an int, so that the checks of the
+// arguments can fold into a check of their count.
+inline ptrdiff_t vm_argument_count(vqState* L) { return L->top - L->cur_call->base; }
+
 // The argument at `position`, counted from 1, if it is there and already of the kind asked for.
 // Negative and pseudo-indices are left to the converters.
 template <typename Kind>
 inline const vqValue* vm_plain_argument(vqState* L, int position, Kind is_of_kind) {
     const vqValue* arguments = L->cur_call->base;
-    const bool present = position > 0 && position <= L->top - arguments;
+    const bool present = position > 0 && position <= vm_argument_count(L);
     return present && is_of_kind(arguments[position - 1]) ? &arguments[position - 1] : nullptr;
 }
 

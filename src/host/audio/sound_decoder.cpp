@@ -46,7 +46,8 @@ public:
             return 0;
         const int64_t got = static_cast<int64_t>(input_.read(position_, buffer.first(count)));
         position_ += got;
-        idle_calls_ = got > 0 ? 0 : idle_calls_;
+        if (got > 0)
+            idle_calls_ = 0;
         return got;
     }
 

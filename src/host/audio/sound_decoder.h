@@ -26,7 +26,7 @@ struct vqSampleData {
 struct vqSoundInput {
     int64_t length = 0;
     std::function<size_t(int64_t offset, std::span<uint8_t> buffer)> read; // gives the count read
-    std::function<bool()> must_stop; // asked all along; once true, it stays true
+    std::function<bool()> must_stop; // asked all along, and never again once it is true
 };
 
 // At most `frame_limit` frames, as far as they decode; nothing when there are none, or when the

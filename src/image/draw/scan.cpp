@@ -3,39 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/numbers.h"
+
 namespace {
-
-// The fill's positions along a row are fixed-point, with this many bits of fraction.
-constexpr int FRACTION_BITS = 16;
-constexpr int64_t ONE = int64_t{1} << FRACTION_BITS;
-
-constexpr uint8_t COVERED = 255;
-
-// Rounds toward minus infinity, where `/` rounds toward zero. `divisor` is positive.
-template <typename Integer>
-Integer floor_div(Integer dividend, Integer divisor) {
-    const Integer quotient = dividend / divisor;
-    return quotient * divisor > dividend ? quotient - 1 : quotient;
-}
-
-void put(const vqScanWindow& window, int64_t x, int64_t y) {
-    const int64_t column = x - window.corner.x;
-    const int64_t row = y - window.corner.y;
-    if (column >= 0 && row >= 0 && column < window.plane.size.width &&
-        row < window.plane.size.height)
-        window.plane.row(static_cast<int32_t>(row))[column] = COVERED;
-}
-
-void put_run(const vqScanWindow& window, int64_t y, int64_t first, int64_t last) {
-    const int64_t row = y - window.corner.y;
-    if (row < 0 || row >= window.plane.size.height)
-        return;
-    const int64_t from = std::max<int64_t>(first - window.corner.x, 0);
-    const int64_t to = std::min<int64_t>(last - window.corner.x, window.plane.size.width - 1);
-    if (from <= to)
-        std::fill(window.plane.row(static_cast<int32_t>(row)) + from,
-                  window.plane.row(static_cast<int32_t>(row)) + to + 1, COVERED);
-}
 
 // A side that is not level, from its upper end, with where it crosses each row.
 struct Side {
@@ -53,8 +23,8 @@ std::vector<Side> sides_of(std::span<const vqPoint> points) {
     for (const vqPoint to : points) {
         if (from.y != to.y) {
             const vqPoint upper = from.y < to.y ? from : to;
-            sides.push_back({std::min(from.y, to.y), std::max(from.y, to.y), upper.x * ONE,
-                             (int64_t{to.x} - from.x) * ONE / (int64_t{to.y} - from.y)});
+            sides.push_back({std::min(from.y, to.y), std::max(from.y, to.y), upper.x * SCAN_ONE,
+                             (int64_t{to.x} - from.x) * SCAN_ONE / (int64_t{to.y} - from.y)});
         }
         from = to;
     }
@@ -75,23 +45,12 @@ void fill_rows(std::span<const Side> sides, const vqScanWindow& window) {
                 crossings.push_back(side.x_at(y));
         std::ranges::sort(crossings);
         for (size_t i = 0; i + 1 < crossings.size(); i += 2)
-            put_run(window, y, floor_div(crossings[i] + ONE - 1, ONE),
-                    floor_div(crossings[i + 1], ONE));
+            draw_scan_run(window, y, floor_div(crossings[i] + SCAN_ONE - 1, SCAN_ONE),
+                          floor_div(crossings[i + 1], SCAN_ONE));
     }
 }
 
 } // namespace
-
-void draw_scan_area(std::span<const vqPoint> points, const vqScanWindow& window) {
-    if (points.empty() || window.plane.size.empty())
-        return;
-    vqPoint from = points.back();
-    for (const vqPoint to : points) {
-        draw_scan_segment(from, to, window);
-        from = to;
-    }
-    draw_scan_inside(points, window);
-}
 
 void draw_scan_inside(std::span<const vqPoint> points, const vqScanWindow& window) {
     if (!points.empty() && !window.plane.size.empty())
@@ -123,8 +82,8 @@ void draw_scan_segment(vqPoint from, vqPoint to, const vqScanWindow& window) {
             major == 0 ? 0 : -floor_div<Wide>(major - Wide{2} * minor * k, Wide{2} * major));
         const int64_t along = start + major_step * k;
         if (upright)
-            put(window, from.x + sideways, along);
+            draw_scan_put(window, from.x + sideways, along);
         else
-            put(window, along, from.y + y_step * sideways);
+            draw_scan_put(window, along, from.y + y_step * sideways);
     }
 }

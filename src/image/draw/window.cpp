@@ -5,31 +5,24 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/numbers.h"
 #include "display/geometry.h"
 #include "kernels/planes.h"
 
 namespace {
 
-constexpr int FRACTION_BITS = 16;
-constexpr int64_t ONE = int64_t{1} << FRACTION_BITS;
-constexpr int64_t HALF = ONE / 2;
-constexpr uint8_t COVERED = 255;
+constexpr int64_t HALF = SCAN_ONE / 2;
 
 using Wide = __int128; // for products that may pass 64 bits
 
-int64_t floor_div(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
-int64_t pixel_of(int64_t fixed) { return floor_div(fixed, ONE); }
+int64_t pixel_of(int64_t fixed) { return floor_div(fixed, SCAN_ONE); }
 
 // A point in 16.16 fixed point.
 struct Fixed {
     int64_t x = 0;
     int64_t y = 0;
 
-    static Fixed of(vqPoint point) { return {point.x * ONE, point.y * ONE}; }
+    static Fixed of(vqPoint point) { return {point.x * SCAN_ONE, point.y * SCAN_ONE}; }
     Fixed operator+(Fixed other) const { return {x + other.x, y + other.y}; }
     Fixed operator-(Fixed other) const { return {x - other.x, y - other.y}; }
 };
@@ -40,31 +33,19 @@ struct Canvas {
     cv::Mat image;
     vqPoint corner; // of the image, among the points
     vqRect window;  // among the points
+    vqScanWindow kept;
 
     Canvas(vqRect window, int32_t margin)
         : pixels(rect_grown(window, margin).size()),
           image(pixels.size().height, pixels.size().width, CV_8UC1, pixels.view().data,
                 pixels.view().pitch),
-          corner(window.origin() - vqPoint{margin, margin}), window(window) {}
+          corner(window.origin() - vqPoint{margin, margin}),
+          window(window), kept{pixels.view().sub(rect_at({margin, margin}, window.size())),
+                               window.origin()} {}
 
     cv::Point local(Fixed point) const {
-        return {static_cast<int>(point.x - corner.x * ONE),
-                static_cast<int>(point.y - corner.y * ONE)};
-    }
-
-    void put(int64_t x, int64_t y) {
-        if (x >= window.x && x < window.right() && y >= window.y && y < window.bottom())
-            pixels.view().row(static_cast<int32_t>(y - corner.y))[x - corner.x] = COVERED;
-    }
-
-    void run(int64_t y, int64_t first, int64_t last) {
-        if (y < window.y || y >= window.bottom())
-            return;
-        first = std::max<int64_t>(first, window.x);
-        last = std::min<int64_t>(last, window.right() - 1);
-        uint8_t* row = pixels.view().row(static_cast<int32_t>(y - corner.y));
-        if (first <= last)
-            std::fill(row + (first - corner.x), row + (last - corner.x) + 1, COVERED);
+        return {static_cast<int>(point.x - corner.x * SCAN_ONE),
+                static_cast<int>(point.y - corner.y * SCAN_ONE)};
     }
 
     // Whether a disc about `centre` could reach into the window.
@@ -97,7 +78,7 @@ struct Walk {
 
     int64_t length() const { return along(to) - along(from); }
     int64_t step() const {
-        return static_cast<int64_t>(Wide{side(to) - side(from)} * ONE / (length() | 1));
+        return static_cast<int64_t>(Wide{side(to) - side(from)} * SCAN_ONE / (length() | 1));
     }
 
     // The window's span on either axis, as the walk sees it.
@@ -123,9 +104,9 @@ public:
     bool draw(Canvas& canvas) const {
         const Fixed from = walk_.from;
         const int64_t column = pixel_of(walk_.along(from));
-        const int64_t last_column = pixel_of(walk_.along(walk_.to) + ONE);
-        const int64_t fraction = walk_.along(from) - column * ONE;
-        const int64_t side_start = walk_.side(from) + floor_div(step_ * -fraction, ONE) + HALF;
+        const int64_t last_column = pixel_of(walk_.along(walk_.to) + SCAN_ONE);
+        const int64_t fraction = walk_.along(from) - column * SCAN_ONE;
+        const int64_t side_start = walk_.side(from) + floor_div(step_ * -fraction, SCAN_ONE) + HALF;
 
         // The steps that matter, along the walk and then across it: each touches a pixel on
         // either side of its own.
@@ -133,8 +114,8 @@ public:
         const auto [side_low, side_high] = walk_.span(canvas.window, true);
         int64_t first = std::max<int64_t>(0, low - 3 - column);
         int64_t last = std::min(last_column - column, high + 3 - column);
-        const int64_t below = (side_low - 6) * ONE - side_start;
-        const int64_t above = (side_high + 7) * ONE - side_start;
+        const int64_t below = (side_low - 6) * SCAN_ONE - side_start;
+        const int64_t above = (side_high + 7) * SCAN_ONE - side_start;
         if (step_ > 0) {
             first = std::max(first, ceil_div(below, step_));
             last = std::min(last, ceil_div(above, step_) - 1);
@@ -154,28 +135,29 @@ public:
             first = std::max<int64_t>(last - 2, 0);
 
         const Fixed start = first == 0 ? from
-                                       : walk_.point(walk_.along(from) + first * ONE,
+                                       : walk_.point(walk_.along(from) + first * SCAN_ONE,
                                                      walk_.side(from) + first * step_);
         // The walk stops at the pixel after its end.
         const int64_t end_along = last == last_column - column
                                       ? walk_.along(walk_.to)
-                                      : walk_.along(from) + (last - 1) * ONE;
+                                      : walk_.along(from) + (last - 1) * SCAN_ONE;
         const int64_t length = end_along - walk_.along(start);
         if (first == 0 && last == last_column - column) {
-            cv::line(canvas.image, canvas.local(from), canvas.local(walk_.to), COVERED, 1,
-                     cv::LINE_AA, FRACTION_BITS);
+            cv::line(canvas.image, canvas.local(from), canvas.local(walk_.to), SCAN_COVERED, 1,
+                     cv::LINE_AA, SCAN_FRACTION_BITS);
             return true;
         }
-        if (length < ONE)
+        if (length < SCAN_ONE)
             return false;
-        const int64_t guess = walk_.side(start) + static_cast<int64_t>(Wide{length} * step_ / ONE);
+        const int64_t guess =
+            walk_.side(start) + static_cast<int64_t>(Wide{length} * step_ / SCAN_ONE);
         for (int64_t rest = -3; rest <= 3; ++rest) {
             const int64_t side = guess + rest - walk_.side(start);
             if (std::abs(side) < length &&
-                static_cast<int64_t>(Wide{side} * ONE / (length | 1)) == step_) {
+                static_cast<int64_t>(Wide{side} * SCAN_ONE / (length | 1)) == step_) {
                 cv::line(canvas.image, canvas.local(start),
-                         canvas.local(walk_.point(end_along, guess + rest)), COVERED, 1,
-                         cv::LINE_AA, FRACTION_BITS);
+                         canvas.local(walk_.point(end_along, guess + rest)), SCAN_COVERED, 1,
+                         cv::LINE_AA, SCAN_FRACTION_BITS);
                 return true;
             }
         }
@@ -191,18 +173,18 @@ private:
 // and a walk from the first, a half pixel in.
 void draw_sharp_line(Canvas& canvas, Fixed a, Fixed b) {
     const Walk walk(a, b);
-    canvas.put(pixel_of(walk.to.x + HALF), pixel_of(walk.to.y + HALF));
+    draw_scan_put(canvas.kept, pixel_of(walk.to.x + HALF), pixel_of(walk.to.y + HALF));
     const int64_t step = walk.step();
-    const int64_t count = walk.length() >> FRACTION_BITS;
+    const int64_t count = walk.length() >> SCAN_FRACTION_BITS;
     const int64_t start = pixel_of(walk.along(walk.from) + HALF);
     const int64_t side = walk.side(walk.from) + HALF;
     const auto [low, high] = walk.span(canvas.window, false);
     for (int64_t k = std::max<int64_t>(0, low - start); k <= std::min(count, high - start); ++k) {
         const int64_t across = pixel_of(side + k * step);
         if (walk.across)
-            canvas.put(start + k, across);
+            draw_scan_put(canvas.kept, start + k, across);
         else
-            canvas.put(across, start + k);
+            draw_scan_put(canvas.kept, across, start + k);
     }
 }
 
@@ -227,18 +209,18 @@ void fill_convex(Canvas& canvas, std::span<const Fixed> corners, bool smooth) {
             top = i;
         bottom = std::max(bottom, row_of(corners[i]));
     }
-    const int64_t delta_left = smooth ? ONE - 1 : HALF;
+    const int64_t delta_left = smooth ? SCAN_ONE - 1 : HALF;
     const int64_t delta_right = smooth ? 0 : HALF;
 
     struct Chain {
         int index;
         int direction;
-        int64_t x = -ONE;
+        int64_t x = -SCAN_ONE;
         int64_t dx = 0;
         int64_t end;
     };
     int64_t y = row_of(corners[top]);
-    Chain chains[2] = {{top, 1, -ONE, 0, y}, {top, count - 1, -ONE, 0, y}};
+    Chain chains[2] = {{top, 1, -SCAN_ONE, 0, y}, {top, count - 1, -SCAN_ONE, 0, y}};
     int sides = count;
     const int64_t first_row = y;
     while (true) {
@@ -274,7 +256,8 @@ void fill_convex(Canvas& canvas, std::span<const Fixed> corners, bool smooth) {
             const int64_t a = chains[0].x + (row - y) * chains[0].dx;
             const int64_t b = chains[1].x + (row - y) * chains[1].dx;
             const int64_t left = std::min(a, b), right = std::max(a, b);
-            canvas.run(row, pixel_of(left + delta_left), pixel_of(right + delta_right));
+            draw_scan_run(canvas.kept, row, pixel_of(left + delta_left),
+                          pixel_of(right + delta_right));
         }
         for (Chain& chain : chains)
             chain.x += (stop - y) * chain.dx;
@@ -290,9 +273,9 @@ void draw_thick_line(Canvas& canvas, vqPoint a, vqPoint b, int32_t thickness, bo
     const Fixed from = Fixed::of(a), to = Fixed::of(b);
     const double dx = double(a.x) - b.x, dy = double(b.y) - a.y;
     const double square = dx * dx + dy * dy;
-    const int64_t half_width = int64_t{thickness} << (FRACTION_BITS - 1);
+    const int64_t half_width = int64_t{thickness} << (SCAN_FRACTION_BITS - 1);
     if (std::abs(square) > DBL_EPSILON) {
-        const double scale = (half_width + (thickness & 1) * ONE * 0.5) / std::sqrt(square);
+        const double scale = (half_width + (thickness & 1) * SCAN_ONE * 0.5) / std::sqrt(square);
         const Fixed offset = {std::lrint(dy * scale), std::lrint(dx * scale)};
         const Fixed corners[] = {from + offset, from - offset, to - offset, to + offset};
         fill_convex(canvas, corners, smooth);
@@ -301,16 +284,17 @@ void draw_thick_line(Canvas& canvas, vqPoint a, vqPoint b, int32_t thickness, bo
     for (int i = 0; i < 2; ++i) {
         if (!(caps & (i + 1)))
             continue;
-        const int64_t radius = (half_width + HALF) >> FRACTION_BITS;
+        const int64_t radius = (half_width + HALF) >> SCAN_FRACTION_BITS;
         if (!canvas.near(ends[i], radius))
             continue;
         if (smooth) {
-            cv::circle(canvas.image, canvas.local(ends[i]), static_cast<int>(half_width), COVERED,
-                       cv::FILLED, cv::LINE_AA, FRACTION_BITS);
+            cv::circle(canvas.image, canvas.local(ends[i]), static_cast<int>(half_width),
+                       SCAN_COVERED, cv::FILLED, cv::LINE_AA, SCAN_FRACTION_BITS);
         } else {
             const cv::Point centre = canvas.local(ends[i]);
-            cv::circle(canvas.image, {centre.x >> FRACTION_BITS, centre.y >> FRACTION_BITS},
-                       static_cast<int>(radius), COVERED, cv::FILLED, cv::LINE_8);
+            cv::circle(canvas.image,
+                       {centre.x >> SCAN_FRACTION_BITS, centre.y >> SCAN_FRACTION_BITS},
+                       static_cast<int>(radius), SCAN_COVERED, cv::FILLED, cv::LINE_8);
         }
     }
 }
@@ -331,7 +315,7 @@ bool draw_on_canvas(const vqFigure& figure, const vqScanWindow& window) {
     const int32_t margin =
         thick ? SmoothLine::MARGIN + 2 * (figure.thickness / 2 + 4) : SmoothLine::MARGIN;
     const vqRect shown = rect_at(window.corner, window.plane.size);
-    constexpr int32_t MOST = (int32_t{1} << (31 - FRACTION_BITS)) - 1;
+    constexpr int32_t MOST = (int32_t{1} << (31 - SCAN_FRACTION_BITS)) - 1;
     if (std::max(shown.width, shown.height) > MOST - 2 * margin)
         return false;
     Canvas canvas(shown, margin);
@@ -350,8 +334,6 @@ bool draw_on_canvas(const vqFigure& figure, const vqScanWindow& window) {
         return false;
     pix_combine_planes(canvas.pixels, window.plane, {{margin, margin}, {}, window.plane.size},
                        vqPlaneMode::Copy);
-    if (figure.kind == vqFigure::Kind::Area)
-        draw_scan_inside(figure.points, window);
     return true;
 }
 
@@ -361,12 +343,14 @@ bool draw_window_coverage(const vqFigure& figure, const vqScanWindow& window) {
     if (figure.points.empty())
         return true;
     const bool thin = figure.kind == vqFigure::Kind::Area || figure.thickness == 1;
-    if (figure.antialiased || !thin)
-        return draw_on_canvas(figure, window);
-    if (figure.kind == vqFigure::Kind::Area)
-        draw_scan_area(figure.points, window);
-    else
+    if (figure.antialiased || !thin) {
+        if (!draw_on_canvas(figure, window))
+            return false;
+    } else {
         for_each_side(figure,
                       [&](vqPoint from, vqPoint to) { draw_scan_segment(from, to, window); });
+    }
+    if (figure.kind == vqFigure::Kind::Area)
+        draw_scan_inside(figure.points, window);
     return true;
 }

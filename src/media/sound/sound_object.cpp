@@ -140,7 +140,7 @@ vqResult<vqSampleData> load_frames(std::string_view name, int64_t frame_limit) {
     };
     // A long decoding ends at the break, as a busy script does.
     bool stopped = false;
-    const auto must_stop = [&] { return stopped = stopped || plat_pump_if_due(); };
+    const auto must_stop = [&] { return stopped = plat_pump_if_due(); };
     std::optional<vqSampleData> data =
         host_decode_sound({file_length(file), read, must_stop}, frame_limit);
     if (stopped)

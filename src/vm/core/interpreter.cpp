@@ -104,6 +104,15 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
 #define ADVANCE(count) do { op += (count); DISPATCH(); } while (false)
 #define REQUIRE(condition) do { if (!(condition)) [[unlikely]] goto General; } while (false)
 
+// Where `call` stopped, in its function.
+#define GO_ON_IN_CALL()                                                                            \
+    do {                                                                                           \
+        base = call->base;                                                                         \
+        globals = call->closure->globals;                                                          \
+        op = call->pc;                                                                             \
+        DISPATCH();                                                                                \
+    } while (false)
+
 // Before anything that may raise, or look at the call stack.
 #define SAVE_POSITION() (call->pc = op + 1)
 
@@ -210,10 +219,7 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
         base[-1] = (result);                                                                       \
         L->top = base - 1 + (count);                                                               \
         L->cur_call = --call;                                                                      \
-        base = call->base;                                                                         \
-        globals = call->closure->globals;                                                          \
-        op = call->pc;                                                                             \
-        DISPATCH();                                                                                \
+        GO_ON_IN_CALL();                                                                           \
     }
 
 void vm_execute(vqState* L) {
@@ -239,10 +245,7 @@ resume:
             return;
     }
     call = L->cur_call;
-    base = call->base;
-    globals = call->closure->globals;
-    op = call->pc;
-    DISPATCH();
+    GO_ON_IN_CALL();
 
 interrupted:
     call->pc = op;
@@ -426,10 +429,7 @@ call_native: {
         L->cur_call = call;
         if (rt_quit_flag || pump_is_due()) [[unlikely]]
             goto resume;
-        base = call->base;
-        globals = call->closure->globals;
-        op = call->pc;
-        DISPATCH();
+        GO_ON_IN_CALL();
     }
     vm_finish_command(L, outcome);
     goto resume;

@@ -6,24 +6,24 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 constexpr size_t VM_MAX_NUMBER_TEXT = 24;
 
 namespace detail {
 
-// The two digits of each number below 100, in two tables, so that each digit is stored by itself:
-// the hash of a joined text soon reads it as a byte, which waits when it is part of a wider store.
-template <int DIVISOR>
-constexpr std::array<char, 100> DIGITS_OF_PAIRS = [] {
-    std::array<char, 100> digits{};
-    for (size_t pair = 0; pair < 100; ++pair)
-        digits[pair] = static_cast<char>('0' + pair / DIVISOR % 10);
+// "00" to "99": the two digits of each number below 100.
+constexpr std::array<char, 200> DIGIT_PAIRS = [] {
+    std::array<char, 200> digits{};
+    for (size_t pair = 0; pair < 100; ++pair) {
+        digits[2 * pair] = static_cast<char>('0' + pair / 10);
+        digits[2 * pair + 1] = static_cast<char>('0' + pair % 10);
+    }
     return digits;
 }();
 
 inline char* write_pair(char* out, uint32_t pair) {
-    out[0] = DIGITS_OF_PAIRS<10>[pair];
-    out[1] = DIGITS_OF_PAIRS<1>[pair];
+    std::memcpy(out, &DIGIT_PAIRS[2 * pair], 2);
     return out + 2;
 }
 
