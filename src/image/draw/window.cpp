@@ -95,8 +95,10 @@ struct Walk {
 // be, with an end that gives the same step.
 class SmoothLine {
 public:
+    // How many steps a part may be made longer at either end to find one.
+    static constexpr int32_t MAX_LONGER = 3;
     // How far around the window its image must reach.
-    static constexpr int32_t MARGIN = 10;
+    static constexpr int32_t MARGIN = 10 + MAX_LONGER;
 
     SmoothLine(Fixed a, Fixed b) : walk_(a, b), step_(walk_.step()) {}
 
@@ -134,15 +136,27 @@ public:
         if (!whole_start && last - first < 2)
             first = std::max<int64_t>(last - 2, 0);
 
+        // Near a diagonal, the only end that gives a short part the step may turn its walk onto
+        // the other axis; a part a step longer has one that does not.
+        for (int64_t longer = 0; longer <= MAX_LONGER; ++longer)
+            if (draw_part(canvas, std::max<int64_t>(first - longer, 0),
+                          std::min(last + longer, last_column - column), last_column - column))
+                return true;
+        return false;
+    }
+
+private:
+    // Draws the steps `first` to `last` of the `count`, if an end keeps the step.
+    bool draw_part(Canvas& canvas, int64_t first, int64_t last, int64_t count) const {
+        const Fixed from = walk_.from;
         const Fixed start = first == 0 ? from
                                        : walk_.point(walk_.along(from) + first * SCAN_ONE,
                                                      walk_.side(from) + first * step_);
         // The walk stops at the pixel after its end.
-        const int64_t end_along = last == last_column - column
-                                      ? walk_.along(walk_.to)
-                                      : walk_.along(from) + (last - 1) * SCAN_ONE;
+        const int64_t end_along =
+            last == count ? walk_.along(walk_.to) : walk_.along(from) + (last - 1) * SCAN_ONE;
         const int64_t length = end_along - walk_.along(start);
-        if (first == 0 && last == last_column - column) {
+        if (first == 0 && last == count) {
             cv::line(canvas.image, canvas.local(from), canvas.local(walk_.to), SCAN_COVERED, 1,
                      cv::LINE_AA, SCAN_FRACTION_BITS);
             return true;
@@ -164,7 +178,6 @@ public:
         return false;
     }
 
-private:
     Walk walk_;
     int64_t step_;
 };

@@ -34,6 +34,19 @@ std::vector<vqPoint> random_points(std::minstd_rand& random, int count, int32_t 
     return points;
 }
 
+// How many pixels of the window at `corner` differ from that part of the whole figure.
+int differences_in_window(const vqFigure& figure, vqPoint corner) {
+    const vqAlpha whole = draw_coverage(figure, FRAME);
+    vqFigure seen_figure = figure;
+    seen_figure.frame = rect_at(-corner, FRAME);
+    const vqAlpha seen = draw_coverage(seen_figure, WINDOW);
+    int differences = 0;
+    for (int32_t y = 0; y < WINDOW.height; ++y)
+        for (int32_t x = 0; x < WINDOW.width; ++x)
+            differences += seen.view().row(y)[x] != whole.view().row(corner.y + y)[corner.x + x];
+    return differences;
+}
+
 // Where only a window of a large figure is seen, it is worked out alone, and comes out as that
 // part of the figure rendered whole: fills and strokes of any thickness, smooth or not.
 TEST(Coverage, AWindowOfALargeFigureIsThatPartOfTheWhole) {
@@ -48,21 +61,38 @@ TEST(Coverage, AWindowOfALargeFigureIsThatPartOfTheWhole) {
         // A stroke stays inside the frame, as the margins of a shape's canvas keep it.
         const std::vector<vqPoint> points = random_points(random, count, thickness / 2 + 3);
         const vqFigure figure = {kind, points, rect_of(FRAME), thickness, antialiased};
-        const vqAlpha whole = draw_coverage(figure, FRAME);
         for (int window = 0; window < 4; ++window) {
             const vqPoint corner = {int32_t(random() % (FRAME.width - WINDOW.width)),
                                     int32_t(random() % (FRAME.height - WINDOW.height))};
-            vqFigure seen_figure = figure;
-            seen_figure.frame = rect_at(-corner, FRAME);
-            const vqAlpha seen = draw_coverage(seen_figure, WINDOW);
-            int differences = 0;
-            for (int32_t y = 0; y < WINDOW.height; ++y)
-                for (int32_t x = 0; x < WINDOW.width; ++x)
-                    differences +=
-                        seen.view().row(y)[x] != whole.view().row(corner.y + y)[corner.x + x];
-            EXPECT_EQ(differences, 0)
+            EXPECT_EQ(differences_in_window(figure, corner), 0)
                 << "round " << round << ", window at " << corner.x << "," << corner.y;
         }
+    }
+}
+
+// Smooth figures with sides on a diagonal that cross only a pixel or two of the window: a stroke
+// whose end lies just outside it, and a fill. Each such side is drawn as the whole figure has it.
+TEST(Coverage, DiagonalSidesThatJustCrossTheWindow) {
+    using enum vqFigure::Kind;
+    const struct {
+        vqFigure::Kind kind;
+        int32_t thickness;
+        std::vector<vqPoint> points;
+        vqPoint corner;
+    } CASES[] = {
+        {Line, 6, {{954, 897}, {510, 453}}, {800, 900}},
+        {Line, 4, {{1060, 889}, {37, 1912}}, {838, 891}},
+        {Line, 12, {{741, 467}, {1555, 1281}}, {436, 472}},
+        {Line, 6, {{1650, 423}, {1753, 526}}, {1503, 426}},
+        {Area,
+         1,
+         {{1132, 476}, {1359, 249}, {1291, 316}, {1098, 509}, {960, 370}, {712, 618}},
+         {895, 442}},
+    };
+    for (const auto& [kind, thickness, points, corner] : CASES) {
+        const vqFigure figure = {kind, points, rect_of(FRAME), thickness, true};
+        EXPECT_EQ(differences_in_window(figure, corner), 0)
+            << "thickness " << thickness << " from " << points[0].x << "," << points[0].y;
     }
 }
 
