@@ -106,7 +106,7 @@ public:
     bool draw(Canvas& canvas) const {
         const Fixed from = walk_.from;
         const int64_t column = pixel_of(walk_.along(from));
-        const int64_t last_column = pixel_of(walk_.along(walk_.to) + SCAN_ONE);
+        const int64_t count = pixel_of(walk_.along(walk_.to) + SCAN_ONE) - column; // of steps
         const int64_t fraction = walk_.along(from) - column * SCAN_ONE;
         const int64_t side_start = walk_.side(from) + floor_div(step_ * -fraction, SCAN_ONE) + HALF;
 
@@ -115,7 +115,7 @@ public:
         const auto [low, high] = walk_.span(canvas.window, false);
         const auto [side_low, side_high] = walk_.span(canvas.window, true);
         int64_t first = std::max<int64_t>(0, low - 3 - column);
-        int64_t last = std::min(last_column - column, high + 3 - column);
+        int64_t last = std::min(count, high + 3 - column);
         const int64_t below = (side_low - 6) * SCAN_ONE - side_start;
         const int64_t above = (side_high + 7) * SCAN_ONE - side_start;
         if (step_ > 0) {
@@ -130,9 +130,9 @@ public:
         if (first > last)
             return true;
         const bool whole_start = first == 0;
-        const bool whole_end = last == last_column - column;
+        const bool whole_end = last == count;
         if (!whole_end && last - first < 2)
-            last = std::min(first + 2, last_column - column);
+            last = std::min(first + 2, count);
         if (!whole_start && last - first < 2)
             first = std::max<int64_t>(last - 2, 0);
 
@@ -140,13 +140,13 @@ public:
         // the other axis; a part a step longer has one that does not.
         for (int64_t longer = 0; longer <= MAX_LONGER; ++longer)
             if (draw_part(canvas, std::max<int64_t>(first - longer, 0),
-                          std::min(last + longer, last_column - column), last_column - column))
+                          std::min(last + longer, count), count))
                 return true;
         return false;
     }
 
 private:
-    // Draws the steps `first` to `last` of the `count`, if an end keeps the step.
+    // Draws the steps `first` to `last` of the walk's `count`, if an end keeps the step.
     bool draw_part(Canvas& canvas, int64_t first, int64_t last, int64_t count) const {
         const Fixed from = walk_.from;
         const Fixed start = first == 0 ? from
