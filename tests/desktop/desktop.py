@@ -292,8 +292,13 @@ class Desktop:
                                                   data=(32, [source.id, *data])))
             connection.flush()
 
+        def answer():
+            ready = connection.pending_events() or select.select([connection], [], [], PATIENCE)[0]
+            assert ready, "the window answers nothing"
+            return connection.next_event()
+
         def next_event(wanted):
-            while (happened := connection.next_event()).type != X.ClientMessage or \
+            while (happened := answer()).type != X.ClientMessage or \
                     happened.client_type != atom(wanted):
                 if happened.type == X.SelectionRequest:
                     uris = "".join(f"file://{urllib.parse.quote(path)}\r\n" for path in paths)
@@ -316,6 +321,18 @@ class Desktop:
             send("XdndLeave", 0, 0, 0, 0)
         source.destroy()
         return accepted
+
+    def enter_from_gone_program(self, window):
+        """Begins a drag over the window from a program that has just ended, so that the types it
+        offers can no longer be read."""
+        target = self.x.create_resource_object("window", int(window.id))
+        source = self.x.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        source.destroy()
+        more_types = 1  # than the message holds, to be read from the source
+        target.send_event(event.ClientMessage(
+            window=target, client_type=self.x.intern_atom("XdndEnter"),
+            data=(32, [source.id, 5 << 24 | more_types, 0, 0, 0])))
+        self.x.sync()
 
     def pointer_position(self):
         return tuple(map(int, re.match(r"x:(\d+) y:(\d+)", self.xdotool("getmouselocation")).groups()))

@@ -209,6 +209,18 @@ def test_files_are_dropped():
         player.expect("150 60 2 Root:usr/a b%.png Root:etc")
 
 
+def test_a_drag_from_a_program_that_has_gone():
+    with Desktop() as desktop:
+        player, window = start(desktop, """
+            Declare Display 1, {Width = 200, Height = 100}
+            InstallEventHandler({OnDropFile = Function(message)
+                DebugPrint(message.dropfiles[0])
+            EndFunction})""")
+        desktop.enter_from_gone_program(window)
+        assert desktop.drop(window, 50, 50, "/etc")
+        player.expect("Root:etc")
+
+
 def test_only_a_handler_takes_drops():
     with Desktop() as desktop:
         player = desktop.play("""

@@ -107,7 +107,7 @@ bool host_video_open() {
     if (driver == "x11")
         video->x11 = find_x11_connection();
     if (video->x11) {
-        video->x11->stop_on_loss();
+        video->x11->survive_errors();
         video->watch.emplace(video->x11->descriptor(), pump_x11);
     } else if (!headless)
         video->poll_timer = SDL_AddTimer(POLL_INTERVAL_MS, wake_main_thread, nullptr);

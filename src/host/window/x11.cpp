@@ -111,16 +111,22 @@ int on_connection_loss(Display* display) {
 // In place of Xlib's own, which ends the process.
 void carry_on(Display*, void*) {}
 
+// In place of Xlib's own, which ends the process on an error in any request. Another program can
+// take a window away between two requests about it, as the window manager destroys a frame that SDL
+// is asking about; such a request does nothing, as it would for a window that is gone.
+int ignore_request_error(Display*, XErrorEvent*) { return 0; }
+
 } // namespace
 
 bool x11_connection_lost() { return connection_lost; }
 
 int vqX11Connection::descriptor() const { return ConnectionNumber(display_); }
 
-void vqX11Connection::stop_on_loss() const {
+void vqX11Connection::survive_errors() const {
     player_process = getpid();
     XSetIOErrorHandler(on_connection_loss);
     XSetIOErrorExitHandler(display_, carry_on, nullptr);
+    XSetErrorHandler(ignore_request_error);
 }
 
 bool vqX11Connection::has_window_manager() const {

@@ -21,7 +21,9 @@ public:
     // Xlib ends the process from inside whichever call finds that the server has gone, and the
     // windows that exit destroys then wait for the server for ever. After this call the loss of
     // this connection says so on standard error and stops the player as the break signal does.
-    void stop_on_loss() const;
+    // An error in a request, which Xlib would also end the process for, is let pass. Called after
+    // SDL has opened its video, whose own handler hands such an error on to Xlib's.
+    void survive_errors() const;
 
     // Asks the window manager what it would put around a window.
     vqWindowBorders estimate_borders(bool sizeable) const;

@@ -14,7 +14,7 @@ std::unique_ptr<vqX11Selection> vqX11Selection::open() {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;
-    vqX11Connection(display).stop_on_loss();
+    vqX11Connection(display).survive_errors();
     return std::make_unique<vqX11Selection>(display);
 }
 
