@@ -94,6 +94,11 @@ class Window:
         number = pid.partition(" = ")[2].strip()
         return number.isdigit() and not Path("/proc", number).exists()
 
+    def destroy(self):
+        """Takes the window away from its program, as any other program may."""
+        self.desktop.x.create_resource_object("window", int(self.id)).destroy()
+        self.desktop.x.sync()
+
     def box(self):
         """x, y, width and height of the inner area; None once the window has gone."""
         text = self.desktop.run("xwininfo", "-id", self.id, check=False)

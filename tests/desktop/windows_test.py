@@ -89,6 +89,17 @@ def test_uncovered_window_is_repainted_and_focus_stays():
         player.finish()
 
 
+def test_window_taken_away_by_another_program():
+    with Desktop() as desktop:
+        player = desktop.play("""
+            Declare Display 1, {Title = "Main", Width = 99, Height = 50} Pause("shown")
+            Box(0, 0, 50, 50, $FF00) Pause("drawn")""")
+        player.expect("shown")
+        desktop.window("Main").destroy()
+        player.resume("drawn")
+        player.finish()
+
+
 def test_mask_shapes_the_window():
     for depth, window_manager in itertools.product((24, 16), (True, False)):
         with Desktop(depth, window_manager=window_manager) as desktop:

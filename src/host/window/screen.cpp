@@ -90,6 +90,7 @@ bool host_video_open() {
     if (video)
         return true;
     set_hints();
+    x11_let_request_errors_pass();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     const std::string_view driver = SDL_GetCurrentVideoDriver();
@@ -107,7 +108,8 @@ bool host_video_open() {
     if (driver == "x11")
         video->x11 = find_x11_connection();
     if (video->x11) {
-        video->x11->survive_errors();
+        x11_let_request_errors_pass();
+        video->x11->stop_on_loss();
         video->watch.emplace(video->x11->descriptor(), pump_x11);
     } else if (!headless)
         video->poll_timer = SDL_AddTimer(POLL_INTERVAL_MS, wake_main_thread, nullptr);

@@ -40,8 +40,11 @@ vqSdlWindow::vqSdlWindow(SDL_Window* window, vqRect box, vqWindowStyle style)
 // Without a server SDL would wait for ever to see the window mapped or unmapped. The player is
 // stopping then, and leaves what SDL holds of its windows to the end of the process.
 vqSdlWindow::~vqSdlWindow() {
-    if (!x11_connection_lost())
-        SDL_DestroyWindow(window_);
+    if (x11_connection_lost())
+        return;
+    if (x11_)
+        x11_->report_unmapped_if_gone();
+    SDL_DestroyWindow(window_);
 }
 
 vqSdlWindow* vqSdlWindow::with_id(uint32_t id) {

@@ -111,9 +111,6 @@ int on_connection_loss(Display* display) {
 // In place of Xlib's own, which ends the process.
 void carry_on(Display*, void*) {}
 
-// In place of Xlib's own, which ends the process on an error in any request. Another program can
-// take a window away between two requests about it, as the window manager destroys a frame that SDL
-// is asking about; such a request does nothing, as it would for a window that is gone.
 int ignore_request_error(Display*, XErrorEvent*) { return 0; }
 
 } // namespace
@@ -122,11 +119,12 @@ bool x11_connection_lost() { return connection_lost; }
 
 int vqX11Connection::descriptor() const { return ConnectionNumber(display_); }
 
-void vqX11Connection::survive_errors() const {
+void x11_let_request_errors_pass() { XSetErrorHandler(ignore_request_error); }
+
+void vqX11Connection::stop_on_loss() const {
     player_process = getpid();
     XSetIOErrorHandler(on_connection_loss);
     XSetIOErrorExitHandler(display_, carry_on, nullptr);
-    XSetErrorHandler(ignore_request_error);
 }
 
 bool vqX11Connection::has_window_manager() const {
@@ -290,6 +288,16 @@ vqRect vqX11Window::box() const {
     XTranslateCoordinates(display_, window_, attributes.root, 0, 0, &inner.x, &inner.y, &child);
     const vqWindowBorders borders = read_borders(display_, window_).value_or(vqWindowBorders{});
     return rect_at(inner - borders.corner(), {attributes.width, attributes.height});
+}
+
+void vqX11Window::report_unmapped_if_gone() const {
+    XWindowAttributes attributes = {};
+    if (XGetWindowAttributes(display_, window_, &attributes) != 0)
+        return;
+    XEvent unmapped = {};
+    unmapped.xunmap = {
+        .type = UnmapNotify, .display = display_, .event = window_, .window = window_};
+    XPutBackEvent(display_, &unmapped);
 }
 
 vqPoint vqX11Window::pointer_position() const {

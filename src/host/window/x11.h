@@ -21,9 +21,7 @@ public:
     // Xlib ends the process from inside whichever call finds that the server has gone, and the
     // windows that exit destroys then wait for the server for ever. After this call the loss of
     // this connection says so on standard error and stops the player as the break signal does.
-    // An error in a request, which Xlib would also end the process for, is let pass. Called after
-    // SDL has opened its video, whose own handler hands such an error on to Xlib's.
-    void survive_errors() const;
+    void stop_on_loss() const;
 
     // Asks the window manager what it would put around a window.
     vqWindowBorders estimate_borders(bool sizeable) const;
@@ -33,6 +31,13 @@ public:
 protected:
     _XDisplay* display_;
 };
+
+// Xlib ends the process on an error in any request. Another program can take a window away
+// between two requests about it, as the window manager destroys the frame of a window that is
+// unmapped while SDL asks where the frame lies. After this call such a request does nothing, as it
+// would for a window that is gone. SDL hands an error on to the handler that it found when its
+// video opened, after putting the screen's mode back: so this is called before and after.
+void x11_let_request_errors_pass();
 
 // A connection has found its server gone. Nothing may wait for an answer from there any more:
 // SDL would wait for ever to see a window mapped or unmapped.
@@ -61,6 +66,10 @@ public:
 
     vqRect box() const; // the outer corner and the inner size
     vqPoint pointer_position() const;
+
+    // SDL waits to hear that a window that it destroys was unmapped. A window that another program
+    // has destroyed never is, so this says it was, to be called just before.
+    void report_unmapped_if_gone() const;
 
 private:
     vqX11Window(_XDisplay* display, unsigned long window);

@@ -14,7 +14,8 @@ std::unique_ptr<vqX11Selection> vqX11Selection::open() {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;
-    vqX11Connection(display).survive_errors();
+    x11_let_request_errors_pass();
+    vqX11Connection(display).stop_on_loss();
     return std::make_unique<vqX11Selection>(display);
 }
 
