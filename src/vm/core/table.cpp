@@ -4,6 +4,7 @@
 #include "base/scope.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -34,6 +35,23 @@ bool has_free_node(const vqTable* table) {
     return table->node_mask != 0 && table->nodes[table->first_free].key.is_nil();
 }
 
+// The last node up to `candidate` whose key is nil, or else node 0. How far the search goes depends
+// on where keys fell, so a branch for each node would often be mispredicted: four are asked at
+// once.
+[[gnu::always_inline]] inline uint32_t last_free_node(const vqNode* nodes, uint32_t candidate) {
+    for (; candidate >= 4; candidate -= 4) {
+        const vqNode* last = nodes + candidate;
+        const unsigned free =
+            unsigned{last[0].key.is_nil()} | unsigned{last[-1].key.is_nil()} << 1 |
+            unsigned{last[-2].key.is_nil()} << 2 | unsigned{last[-3].key.is_nil()} << 3;
+        if (free != 0)
+            return candidate - std::countr_zero(free);
+    }
+    while (candidate > 0 && !nodes[candidate].key.is_nil())
+        --candidate;
+    return candidate;
+}
+
 // Gives an absent key a node. A key in its own main position is never moved, so that every chain
 // begins where its keys look for it.
 [[gnu::always_inline]] inline vqNode* claim_node(vqTable* table, vqValue key) {
@@ -54,10 +72,7 @@ bool has_free_node(const vqTable* table) {
         }
     }
     node->key = key;
-    uint32_t candidate = table->first_free;
-    while (candidate > 0 && !table->nodes[candidate].key.is_nil())
-        --candidate;
-    table->first_free = candidate;
+    table->first_free = last_free_node(table->nodes, table->first_free);
     return node;
 }
 
