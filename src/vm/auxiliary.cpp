@@ -50,7 +50,7 @@ void store_commands(vqState* L, int table, std::span<const vqLibReg> commands, i
     for (const vqLibReg& command : commands) {
         for (int i = 0; i < upvalue_count; ++i)
             vm_push_value(L, -upvalue_count);
-        vm_push_cclosure(L, command.function, upvalue_count);
+        vm_push_cclosure(L, command.function, upvalue_count, command.quick);
         vm_set_field(L, table, rt_str_lower(command.name));
     }
 }

@@ -19,6 +19,7 @@
 struct vqLibReg {
     std::string_view name;
     vqNativeFunction function;
+    const vqQuickForm* quick = nullptr;
 };
 
 // Makes every command a global function.

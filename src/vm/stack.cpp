@@ -124,11 +124,13 @@ void vm_push_pointer(vqState* L, const void* pointer) {
 
 void vm_push_string(vqState* L, std::string_view text) { push_new(L, vm_new_lstring(L, text)); }
 
-void vm_push_cclosure(vqState* L, vqNativeFunction function, int upvalue_count) {
+void vm_push_cclosure(vqState* L, vqNativeFunction function, int upvalue_count,
+                      const vqQuickForm* quick) {
     if (upvalue_count > UINT8_MAX)
         vm_raise_error(L, ERR_TOO_MANY_UPVALUES);
     const std::span<vqValue> upvalues = topmost(L, upvalue_count);
     vqClosure* closure = vm_new_cclosure(L, function, upvalues.size());
+    closure->quick_form = quick;
     std::ranges::copy(upvalues, closure->native_upvalues().begin());
     L->top = upvalues.data();
     push_new(L, closure);

@@ -1,12 +1,22 @@
 // The names that every part of the machine's interface uses.
 #pragma once
 
+#include <string_view>
+
 struct vqState;
 
 // A command handler. It returns how many of the topmost values are its results (at most
 // VM_MAX_RESULTS), a label request (see vm_set_label_target), or an error code. When it throws
 // std::bad_alloc or std::length_error, that counts as returning ERR_OUT_OF_MEMORY.
 using vqNativeFunction = int (*)(vqState*);
+
+// What a command that computes a number from one number, or from one text, may give besides its
+// handler: a script's call with just such an argument is then answered at once, without entering
+// the command. The handler must give the same number for it. At most one of the two is set.
+struct vqQuickForm {
+    double (*of_number)(double) = nullptr;
+    double (*of_text)(std::string_view) = nullptr;
+};
 
 constexpr int VM_MAX_RESULTS = 999;
 constexpr int VM_JUMP_TO_LABEL = -1;            // the label's Return resumes after the call

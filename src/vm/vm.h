@@ -62,7 +62,8 @@ inline void vm_push_number(vqState* L, double number) {
 void vm_push_boolean(vqState* L, bool truth);
 void vm_push_pointer(vqState* L, const void* pointer);  // a light userdata: 48 bits, never followed
 void vm_push_string(vqState* L, std::string_view text); // may hold NUL bytes
-void vm_push_cclosure(vqState* L, vqNativeFunction function, int upvalue_count = 0); // pops them
+void vm_push_cclosure(vqState* L, vqNativeFunction function, int upvalue_count = 0, // pops them
+                      const vqQuickForm* quick = nullptr);
 int vm_push_upvalues(vqState* L); // those of the running native closure; returns how many
 void vm_new_table(vqState* L);
 void* vm_new_userdata(vqState* L, size_t size);

@@ -24,6 +24,14 @@ int cmd_of_one(vqState* L) {
     return rt_return_number(L, function(vm_check_number(L, 1)));
 }
 
+template <double (*function)(double)>
+constexpr vqQuickForm QUICK_OF_ONE{.of_number = function};
+
+template <double (*function)(double)>
+constexpr vqLibReg of_one(std::string_view name) {
+    return {name, cmd_of_one<function>, &QUICK_OF_ONE<function>};
+}
+
 // Add(a, b), Sub(a, b), Mul(a, b)
 template <typename Operation>
 int cmd_arithmetic(vqState* L) {
@@ -198,35 +206,35 @@ constexpr vqLibReg COMMANDS[] = {
     {"Mul", cmd_arithmetic<std::multiplies<>>},
     {"Div", cmd_division<quotient>},
     {"Mod", cmd_division<std::fmod>},
-    {"Abs", cmd_of_one<std::fabs>},
-    {"Sgn", cmd_of_one<sign>},
-    {"Int", cmd_of_one<truncated>},
-    {"Frac", cmd_of_one<fraction>},
-    {"Round", cmd_of_one<rounded>},
-    {"Floor", cmd_of_one<std::floor>},
-    {"Ceil", cmd_of_one<std::ceil>},
+    of_one<std::fabs>("Abs"),
+    of_one<sign>("Sgn"),
+    of_one<truncated>("Int"),
+    of_one<fraction>("Frac"),
+    of_one<rounded>("Round"),
+    of_one<std::floor>("Floor"),
+    of_one<std::ceil>("Ceil"),
     {"Min", cmd_extreme<std::less<>>},
     {"Max", cmd_extreme<std::greater<>>},
     {"Limit", cmd_in_range<limited>},
     {"Wrap", cmd_in_range<wrapped_once>},
-    {"Sqrt", cmd_of_one<std::sqrt>},
+    of_one<std::sqrt>("Sqrt"),
     {"Pow", cmd_of_two<std::pow>},
     {"Rt", cmd_rt},
-    {"Exp", cmd_of_one<std::exp>},
-    {"Ln", cmd_of_one<std::log>},
-    {"Ld", cmd_of_one<binary_logarithm>},
-    {"Log", cmd_of_one<std::log10>},
+    of_one<std::exp>("Exp"),
+    of_one<std::log>("Ln"),
+    of_one<binary_logarithm>("Ld"),
+    of_one<std::log10>("Log"),
     {"FrExp", cmd_fr_exp},
     {"LdExp", cmd_of_two<scaled>},
-    {"Sin", cmd_of_one<std::sin>},
-    {"Cos", cmd_of_one<std::cos>},
-    {"Tan", cmd_of_one<std::tan>},
-    {"ASin", cmd_of_one<std::asin>},
-    {"ACos", cmd_of_one<std::acos>},
-    {"ATan", cmd_of_one<std::atan>},
+    of_one<std::sin>("Sin"),
+    of_one<std::cos>("Cos"),
+    of_one<std::tan>("Tan"),
+    of_one<std::asin>("ASin"),
+    of_one<std::acos>("ACos"),
+    of_one<std::atan>("ATan"),
     {"ATan2", cmd_of_two<std::atan2>},
-    {"Deg", cmd_of_one<degrees>},
-    {"Rad", cmd_of_one<radians>},
+    of_one<degrees>("Deg"),
+    of_one<radians>("Rad"),
     {"Rnd", cmd_rnd},
     {"RndF", cmd_rnd_f},
     {"BitSet", cmd_one_bit<with_bits>},

@@ -43,6 +43,9 @@ int cmd_str_len(vqState* L) {
     return rt_return_number(L, vm_check_string(L, 1).size());
 }
 
+constexpr vqQuickForm LENGTH{
+    .of_text = [](std::string_view text) { return static_cast<double>(text.size()); }};
+
 // StrToArray(text)
 int cmd_str_to_array(vqState* L) {
     rt_check_arg_count(L, 1, 1);
@@ -162,7 +165,7 @@ int cmd_change_case(vqState* L) {
 constexpr vqLibReg COMMANDS[] = {
     {"Chr", cmd_chr},
     {"Asc", cmd_asc},
-    {"StrLen", cmd_str_len},
+    {"StrLen", cmd_str_len, &LENGTH},
     {"StrToArray", cmd_str_to_array},
     {"LeftStr", cmd_left_str},
     {"RightStr", cmd_right_str},

@@ -86,6 +86,30 @@ VQ_INLINE bool compute(vqValue& result, const vqValue& left_value, const vqValue
     return true;
 }
 
+// Answers a command's call from its quick form, into the command's slot, when the call passes one
+// argument of the form's kind, and when nothing could tell that the command was not entered: no
+// hook or trace hears of calls, there is room for the call's record, and no variable of a closure
+// lies at or above the command's slot.
+VQ_INLINE bool answer_at_once(vqState* L, const vqCallRecord* call, vqValue* command,
+                              const vqValue* arguments_end) {
+    const vqQuickForm* form = command->as_function()->quick_form;
+    if (form == nullptr || arguments_end != command + 2 || L->hook_mask != 0 || vm_call_trace ||
+        call == L->last_call || (L->open_upvals != nullptr && L->open_upvals->location >= command))
+        return false;
+    const vqValue argument = command[1];
+    double result;
+    if (form->of_number != nullptr && argument.is_number())
+        result = form->of_number(argument.as_number());
+    else if (form->of_text != nullptr && argument.is_string())
+        result = form->of_text(argument.as_string()->text());
+    else
+        return false;
+    if (rt_last_error != VQ_OK)
+        rt_last_error = VQ_OK;
+    *command = vqValue::number(result);
+    return true;
+}
+
 // Clears at least the slots up to `end`, in groups that the stack's reserve has room for.
 VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
     constexpr size_t GROUP = 4;
@@ -415,6 +439,12 @@ call_function: {
 call_native: {
     vqValue* function = base + op->a;
     const int wanted = static_cast<int>(op->c) - 1;
+    // One result, for a caller that wants none, one or all, as the command's own return would
+    // leave it.
+    if (wanted <= 1 && answer_at_once(L, call, function, arguments_end)) {
+        L->top = function + 1;
+        ADVANCE(1);
+    }
     SAVE_POSITION();
     L->top = arguments_end;
     const int outcome = vm_invoke_native(L, function, wanted);

@@ -114,12 +114,15 @@ struct vqClosure : vqObject {
     uint8_t upvalue_count;
     uint8_t register_count = 0; // this and `entry` repeat the prototype, to shorten calls
     vqOp* entry = nullptr;      // null unless it is a script function without varargs
-    vqProto* proto = nullptr;   // null for a native function
-    vqTable* globals = nullptr; // of a script function
-    vqNativeFunction native = nullptr;
+    union {
+        vqProto* proto = nullptr;      // of a script function
+        const vqQuickForm* quick_form; // of a native function, if it has one
+    };
+    vqTable* globals = nullptr;
+    vqNativeFunction native = nullptr; // null for a script function
     vqClosure* gc_link;
 
-    bool is_native() const { return proto == nullptr; }
+    bool is_native() const { return native != nullptr; }
     std::span<vqUpVal*> upvalues() {
         return {reinterpret_cast<vqUpVal**>(this + 1), upvalue_count};
     }

@@ -147,6 +147,56 @@ TEST_P(Interpreter, ResultsAreCutAndPadded) {
             << name << count;
 }
 
+// A command's quick form answers only where nobody could tell the command was not entered, and
+// gives what the command would. Here the handlers also count how often they are entered.
+TEST_P(Interpreter, QuickFormsAnswerAsTheirCommandsWould) {
+    static int entered = 0;
+    static constexpr vqQuickForm HALF{.of_number = [](double x) { return x / 2; }};
+    static constexpr vqQuickForm SIZE{
+        .of_text = [](std::string_view text) { return static_cast<double>(text.size()); }};
+    entered = 0;
+    vm_push_cclosure(
+        L, [](vqState* L) { return ++entered, vm_push_number(L, vm_check_number(L, 1) / 2), 1; }, 0,
+        &HALF);
+    vm_set_field(L, VM_GLOBALS_INDEX, "half");
+    vm_push_cclosure(
+        L,
+        [](vqState* L) {
+            return ++entered, vm_push_number(L, static_cast<double>(vm_check_string(L, 1).size())),
+                   1;
+        },
+        0, &SIZE);
+    vm_set_field(L, VM_GLOBALS_INDEX, "size");
+
+    const bool quick = !GetParam();
+    const std::tuple<const char*, std::vector<Constant>, int, std::string, bool> cases[] = {
+        {"half", {9.}, 1, "4.5", quick},
+        {"half", {9.}, ALL, "4.5", quick},
+        {"half", {9.}, 0, "", quick},
+        {"half", {"9"}, 1, "4.5", false}, // the command converts the text
+        {"half", {9., 1.}, 1, "4.5", false},
+        {"half", {9.}, 2, "4.5 nil", false},
+        {"size", {"four"}, 1, "4", quick},
+        {"size", {1234.5}, 1, "6", false},
+        {"size", {Nil{}}, 1, "0", false},
+    };
+    for (const auto& [name, arguments, results, expected, answered_at_once] : cases) {
+        Function program{.code = {abx(OP_GETGLOBAL, 0, 0)}, .constants = {name}};
+        for (const Constant& argument : arguments) {
+            program.code.push_back(abx(OP_LOADK, static_cast<int>(program.constants.size()),
+                                       static_cast<int>(program.constants.size())));
+            program.constants.push_back(argument);
+        }
+        program.code.push_back(call(0, static_cast<int>(arguments.size()), results));
+        program.code.push_back(give(0, results));
+        rt_last_error = ERR_NUMBER_EXPECTED;
+        entered = 0;
+        EXPECT_EQ(run(program), expected) << name << " " << arguments.size() << " " << results;
+        EXPECT_EQ(entered, answered_at_once ? 0 : 1) << name << " " << results;
+        EXPECT_EQ(rt_last_error, VQ_OK); // as after any command
+    }
+}
+
 // "a", "b", "c" and "d" begin their chains at nodes 0, 3, 2 and 1 of four. Each after the first
 // takes the node that was next to be given away, and the last leaves none, so that a rehash makes
 // the table one of eight.
