@@ -29,6 +29,11 @@ uint32_t hash_of(std::string_view text) {
     return hash;
 }
 
+// Where every chain ends. It is its own next, so that the head of a chain, and the string after it,
+// can be asked for before knowing whether there is one. No machine ever writes it.
+constinit vqString end_of_chains{{}, 0, &end_of_chains, 0};
+vqString* const END_OF_CHAIN = &end_of_chains;
+
 // The hash is stirred, since similar texts differ little in its low bits, and its top bits choose
 // one of the power of two of buckets.
 vqString*& bucket_of(const vqGlobalState& machine, uint32_t hash) {
@@ -43,11 +48,15 @@ vqString* vm_new_lstring(vqState* L, std::string_view text) {
     vqGlobalState& machine = *L->global_state;
     const uint32_t hash = hash_of(text);
     vqString*& bucket = bucket_of(machine, hash);
-    for (vqString* string = bucket; string != nullptr; string = string->next_in_bucket)
+    // Most chains hold one string or none, and both are searched with the same branches.
+    vqString* string = bucket;
+    if (string->hash == hash && string != END_OF_CHAIN && string->text() == text) [[unlikely]]
+        return string;
+    for (string = string->next_in_bucket; string != END_OF_CHAIN; string = string->next_in_bucket)
         if (string->hash == hash && string->text() == text)
             return string;
 
-    vqString* string = vm_new_object<vqString>(machine, machine.all_strings, text.size() + 1);
+    string = vm_new_object<vqString>(machine, machine.all_strings, text.size() + 1);
     string->hash = hash;
     string->length = static_cast<uint32_t>(text.size());
     *mem_move(string->bytes(), text.data(), text.size()) = '\0';
@@ -58,13 +67,20 @@ vqString* vm_new_lstring(vqState* L, std::string_view text) {
 }
 
 void vm_string_table_resize(vqGlobalState& machine, size_t bucket_count) {
-    vqString** buckets = machine.heap.allocate_array<vqString*>(bucket_count, nullptr);
+    vqString** buckets = machine.heap.allocate_array<vqString*>(bucket_count, END_OF_CHAIN);
     machine.heap.release_array(std::exchange(machine.string_buckets, {buckets, bucket_count}));
     vm_string_table_rebuild(machine);
 }
 
 void vm_string_table_rebuild(vqGlobalState& machine) {
-    std::ranges::fill(machine.string_buckets, nullptr);
+    // Four at a time, which the compiler turns into wide stores.
+    const std::span<vqString*> buckets = machine.string_buckets;
+    size_t index = 0;
+    for (; index + 4 <= buckets.size(); index += 4)
+        buckets[index] = buckets[index + 1] = buckets[index + 2] = buckets[index + 3] =
+            END_OF_CHAIN;
+    for (; index < buckets.size(); ++index)
+        buckets[index] = END_OF_CHAIN;
     for (vqObject* object = machine.all_strings; object != nullptr; object = object->next) {
         auto* string = static_cast<vqString*>(object);
         string->next_in_bucket = std::exchange(bucket_of(machine, string->hash), string);
