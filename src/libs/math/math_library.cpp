@@ -24,8 +24,10 @@ int cmd_of_one(vqState* L) {
     return rt_return_number(L, function(vm_check_number(L, 1)));
 }
 
+// Through a lambda, so that a function that the compiler knows, such as std::sqrt, is inlined
+// rather than called in the C library.
 template <double (*function)(double)>
-constexpr vqQuickForm QUICK_OF_ONE{.of_number = function};
+constexpr vqQuickForm QUICK_OF_ONE{.of_number = [](double x) { return function(x); }};
 
 template <double (*function)(double)>
 constexpr vqLibReg of_one(std::string_view name) {
