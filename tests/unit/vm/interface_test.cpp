@@ -16,6 +16,26 @@ protected:
     }
 };
 
+// A text is made once, wherever its chain of the string table holds it, however many texts share
+// its hash: the empty text hashes to 0, and long texts that differ only in bytes that the hash
+// skips hash alike. Equal texts are the same object, which is what raw equality asks.
+TEST_F(Interface, EachTextIsMadeOnce) {
+    std::vector<std::string> texts = {"", std::string(1, '\0')};
+    for (int i = 0; i < 3000; ++i)
+        texts.push_back("k" + std::to_string(i));
+    for (char skipped = 'a'; skipped <= 'h'; ++skipped)
+        texts.push_back(std::string(64, 'x') + skipped + std::string(64, 'y'));
+    for (const std::string& text : texts)
+        vm_push_string(L, text);
+    collect(); // a rebuilt table holds them in other chains
+    for (size_t i = 0; i < texts.size(); ++i) {
+        vm_push_string(L, texts[i]);
+        ASSERT_TRUE(vm_raw_equal(L, static_cast<int>(i) + 1, -1)) << i;
+        ASSERT_FALSE(vm_raw_equal(L, i == 0 ? 2 : 1, -1)) << i;
+        vm_pop(L);
+    }
+}
+
 TEST_F(Interface, MovingValues) {
     for (double number : {1, 2, 3, 4})
         push(number);
