@@ -100,6 +100,18 @@ def test_window_taken_away_by_another_program():
         player.finish()
 
 
+def test_window_taken_away_and_then_hidden_and_shown():
+    for window_manager in (True, False):
+        with Desktop(window_manager=window_manager) as desktop:
+            player = desktop.play("""
+                Declare Display 1, {Title = "Main", Width = 99, Height = 50} Pause("shown")
+                HideDisplay() ShowDisplay() Box(0, 0, 50, 50, $FF00) Pause("drawn")""")
+            player.expect("shown")
+            desktop.window("Main").destroy()
+            player.resume("drawn")
+            player.finish()
+
+
 def test_mask_shapes_the_window():
     for depth, window_manager in itertools.product((24, 16), (True, False)):
         with Desktop(depth, window_manager=window_manager) as desktop:

@@ -52,8 +52,10 @@ vqSdlWindow* vqSdlWindow::with_id(uint32_t id) {
     return window ? static_cast<vqSdlWindow*>(SDL_GetWindowData(window, OWNER_KEY)) : nullptr;
 }
 
+// SDL waits to hear that a window that it shows was mapped, and one that another program has
+// destroyed never is.
 void vqSdlWindow::show(bool activate) {
-    if (x11_connection_lost())
+    if (x11_connection_lost() || (x11_ && x11_->is_gone()))
         return;
     if (x11_)
         x11_->ask_for_focus(activate);

@@ -290,9 +290,13 @@ vqRect vqX11Window::box() const {
     return rect_at(inner - borders.corner(), {attributes.width, attributes.height});
 }
 
-void vqX11Window::report_unmapped_if_gone() const {
+bool vqX11Window::is_gone() const {
     XWindowAttributes attributes = {};
-    if (XGetWindowAttributes(display_, window_, &attributes) != 0)
+    return XGetWindowAttributes(display_, window_, &attributes) == 0;
+}
+
+void vqX11Window::report_unmapped_if_gone() const {
+    if (!is_gone())
         return;
     XEvent unmapped = {};
     unmapped.xunmap = {

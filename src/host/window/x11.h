@@ -67,6 +67,9 @@ public:
     vqRect box() const; // the outer corner and the inner size
     vqPoint pointer_position() const;
 
+    // Whether another program has destroyed the window.
+    bool is_gone() const;
+
     // SDL waits to hear that a window that it destroys was unmapped. A window that another program
     // has destroyed never is, so this says it was, to be called just before.
     void report_unmapped_if_gone() const;
