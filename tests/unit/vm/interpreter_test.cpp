@@ -195,6 +195,13 @@ TEST_P(Interpreter, QuickFormsAnswerAsTheirCommandsWould) {
         EXPECT_EQ(entered, answered_at_once ? 0 : 1) << name << " " << results;
         EXPECT_EQ(rt_last_error, VQ_OK); // as after any command
     }
+
+    entered = 0;
+    EXPECT_EQ(
+        run({{abx(OP_GETGLOBAL, 0, 0), abx(OP_LOADK, 1, 1), abc(OP_TAILCALL, 0, 2), give(0, ALL)},
+             {"half", 9.}}),
+        "4.5");
+    EXPECT_EQ(entered, quick ? 0 : 1);
 }
 
 // "a", "b", "c" and "d" begin their chains at nodes 0, 3, 2 and 1 of four. Each after the first
