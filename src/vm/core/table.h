@@ -16,11 +16,15 @@ vqTable* vm_table_new(vqState* L, uint64_t array_size, int node_log);
 
 // The lookups give null for an absent key, and otherwise a slot that may hold nil.
 
+// A chain begins at a node that is always there.
 inline vqNode* vm_table_find_string(const vqTable* table, vqValue key) {
     vqNode* node = &table->nodes[key.as_string()->hash & table->node_mask];
-    while (node != nullptr && !node->key.is_identical(key))
+    do {
+        if (node->key.is_identical(key))
+            return node;
         node = node->next;
-    return node;
+    } while (node != nullptr);
+    return nullptr;
 }
 
 // Looks in the array only. The key may be of any type. Only vm_table_set may store nil there.
