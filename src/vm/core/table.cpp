@@ -259,9 +259,12 @@ vqNode* vm_table_find_node(const vqTable* table, vqValue key) {
         return vm_table_find_string(table, key);
     key = storable_key(key);
     vqNode* node = main_position(table, key);
-    while (node != nullptr && !vm_object_raw_equal(key, node->key))
+    do {
+        if (vm_object_raw_equal(key, node->key))
+            return node;
         node = node->next;
-    return node;
+    } while (node != nullptr);
+    return nullptr;
 }
 
 void vm_table_set_string(vqState* L, vqTable* table, vqValue key, vqValue value) {
