@@ -38,6 +38,12 @@ inline vqCallRecord* vm_push_call_record(vqState* L) {
     return ++L->cur_call;
 }
 
+// Every command but the one that reads it starts with no last error.
+inline void vm_clear_last_error_for(const vqClosure* command) {
+    if (rt_last_error != VQ_OK && command->native != vm_embedder.get_last_error) [[unlikely]]
+        rt_last_error = VQ_OK;
+}
+
 // Enters a native function, runs it and gives what it returned. It is still the current call.
 [[gnu::always_inline]] inline int vm_invoke_native(vqState* L, vqValue* function, int wanted) {
     vqClosure* closure = function->as_function();
@@ -53,8 +59,7 @@ inline vqCallRecord* vm_push_call_record(vqState* L) {
     call->lost_tail_calls = 0;
     if (L->hook_mask != 0 || vm_call_trace) [[unlikely]]
         vm_announce_native(L);
-    if (rt_last_error != VQ_OK && closure->native != vm_embedder.get_last_error) [[unlikely]]
-        rt_last_error = VQ_OK;
+    vm_clear_last_error_for(closure);
     try {
         return closure->native(L);
     } catch (const std::bad_alloc&) {

@@ -92,7 +92,8 @@ VQ_INLINE bool compute(vqValue& result, const vqValue& left_value, const vqValue
 // lies at or above the command's slot.
 VQ_INLINE bool answer_at_once(vqState* L, const vqCallRecord* call, vqValue* command,
                               const vqValue* arguments_end) {
-    const vqQuickForm* form = command->as_function()->quick_form;
+    const vqClosure* closure = command->as_function();
+    const vqQuickForm* form = closure->quick_form;
     if (form == nullptr || arguments_end != command + 2 || L->hook_mask != 0 || vm_call_trace ||
         call == L->last_call || (L->open_upvals != nullptr && L->open_upvals->location >= command))
         return false;
@@ -104,8 +105,7 @@ VQ_INLINE bool answer_at_once(vqState* L, const vqCallRecord* call, vqValue* com
         result = form->of_text(argument.as_string()->text());
     else
         return false;
-    if (rt_last_error != VQ_OK)
-        rt_last_error = VQ_OK;
+    vm_clear_last_error_for(closure);
     *command = vqValue::number(result);
     return true;
 }
