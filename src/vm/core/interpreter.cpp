@@ -59,6 +59,7 @@ VQ_INLINE bool add_field(vqTable* table, vqOp* op, vqValue value) {
     if (table->node_mask == 0 || !node->key.is_nil() || index == table->first_free)
         return false;
     node->key = op->constant;
+    op->constant.as_string()->was_key = true;
     node->value = value;
     table->absent_events = 0;
     op->c = index;

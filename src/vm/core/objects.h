@@ -24,6 +24,9 @@ struct vqObject {
 struct vqString : vqObject {
     static constexpr vqKind KIND = vqKind::String;
 
+    // Set when the string first becomes the key of a table. Until then no table holds it, so that
+    // storing it needs no search. It fills what would be padding.
+    bool was_key = false;
     uint32_t hash;
     vqString* next_in_bucket;
     uint32_t length;
@@ -32,6 +35,9 @@ struct vqString : vqObject {
     std::string_view text() { return {bytes(), length}; }
     size_t size_in_bytes() const { return sizeof(vqString) + length + 1; }
 };
+
+// Scripts see the size through the bytes in use.
+static_assert(sizeof(void*) != 8 || sizeof(vqString) == 32);
 
 struct vqUserdata : vqObject {
     static constexpr vqKind KIND = vqKind::Userdata;

@@ -31,7 +31,7 @@ uint32_t hash_of(std::string_view text) {
 
 // Where every chain ends. It is its own next, so that the head of a chain, and the string after it,
 // can be asked for before knowing whether there is one. No machine ever writes it.
-constinit vqString end_of_chains{{}, 0, &end_of_chains, 0};
+constinit vqString end_of_chains{{}, false, 0, &end_of_chains, 0};
 vqString* const END_OF_CHAIN = &end_of_chains;
 
 // The hash is stirred, since similar texts differ little in its low bits, and its top bits choose

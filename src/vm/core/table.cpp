@@ -213,6 +213,8 @@ void rehash(vqState* L, vqTable* table, std::span<const vqNode> entries) {
 }
 
 [[gnu::always_inline]] inline void insert(vqState* L, vqTable* table, vqValue key, vqValue value) {
+    if (key.is_string())
+        key.as_string()->was_key = true;
     if (!has_free_node(table))
         return insert_without_room(L, table, key, value);
     vqNode* node = claim_node(table, key);
@@ -271,7 +273,9 @@ void vm_table_set_string(vqState* L, vqTable* table, vqValue key, vqValue value)
     if (!key.is_string())
         __builtin_unreachable();
     table->absent_events = 0;
-    if (vqNode* node = vm_table_find_string(table, key))
+    if (!key.as_string()->was_key) // a text just made, say
+        insert(L, table, key, value);
+    else if (vqNode* node = vm_table_find_string(table, key))
         node->value = value;
     else
         insert(L, table, key, value);

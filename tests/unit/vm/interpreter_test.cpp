@@ -227,6 +227,30 @@ TEST_P(Interpreter, NewFieldsTakeTheNodesThatTheRulesGive) {
     EXPECT_EQ(run(fill), "'a' 'ab' 'acb' 'acbd'");
 }
 
+// A text made while running is the same string as the constant with its letters, and is found
+// as a key however the constant was stored. A text that no table has held yet is stored once.
+TEST_P(Interpreter, KeysMadeWhileRunningAreFoundHoweverTheyWereStored) {
+    define("entries", [](vqState* L) { // a key stored twice would be met again and again
+        std::string entries;
+        vm_push_nil(L);
+        for (int count = 0; count < 10 && vm_next(L, 1); ++count, vm_pop(L))
+            entries += std::string(vm_to_string(L, -2).value_or("?")) + "=" +
+                       std::string(vm_to_string(L, -1).value_or("?")) + " ";
+        vm_push_string(L, entries);
+        return 1;
+    });
+    // "ab" as a field, then made from "a" and "b"; "ba" made twice.
+    const Function program = {{abc(OP_NEWTABLE, 0, 0, 2), abc(OP_SETTABLE, 0, K(0), K(3)),
+                               abx(OP_LOADK, 1, 1), abx(OP_LOADK, 2, 2), abc(OP_CONCAT, 3, 1, 2),
+                               abc(OP_SETTABLE, 0, 3, K(4)), abx(OP_LOADK, 4, 2),
+                               abx(OP_LOADK, 5, 1), abc(OP_CONCAT, 3, 4, 5),
+                               abc(OP_SETTABLE, 0, 3, K(3)), abx(OP_LOADK, 4, 2),
+                               abc(OP_CONCAT, 3, 4, 5), abc(OP_SETTABLE, 0, 3, K(4)),
+                               abx(OP_GETGLOBAL, 1, 5), abc(OP_MOVE, 2, 0), call(1, 1, 1), give(1)},
+                              {"ab", "a", "b", 1., 2., "entries"}};
+    EXPECT_EQ(run(program), "'ab=2 ba=2 '");
+}
+
 // A command may give the function that called it other globals, which it reads from then on.
 TEST_P(Interpreter, GlobalsThatACommandReplaces) {
     define("replace", [](vqState* L) {
