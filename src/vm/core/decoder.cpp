@@ -27,6 +27,11 @@ public:
             op.c = vm_operand_c(word);
             op.form = decode(word, op);
         }
+        // A global that is read right after it is stored is given the value stored.
+        for (size_t pc = 0; pc + 1 < ops_.size(); ++pc)
+            if (ops_[pc].form == vqForm::SetGlobal && ops_[pc + 1].form == vqForm::GetGlobal &&
+                ops_[pc].constant.is_identical(ops_[pc + 1].constant))
+                ops_[pc].form = vqForm::SetGlobalAndGet;
         // The forms of a jump to a test repeat the tests in their order.
         for (vqOp& op : ops_)
             if (op.form == vqForm::Jump && is_test(op.target->form))

@@ -28,7 +28,7 @@ struct vqProto;
 #define VQ_FORMS(FORM)                                                                             \
     FORM(General)                                                                                  \
     FORM(Move) FORM(Load) FORM(LoadAndSkip) FORM(GetUpvalue) FORM(SetUpvalue)                      \
-    FORM(GetGlobal) FORM(SetGlobal)                                                                \
+    FORM(GetGlobal) FORM(SetGlobal) FORM(SetGlobalAndGet)                                          \
     FORM(GetField) FORM(GetMethod) FORM(SetField) FORM(SetFieldToConstant)                         \
     FORM(GetItemR) FORM(GetItemK) VQ_SHAPES(FORM, SetItem)                                         \
     FORM(NewTable) FORM(Concat) FORM(Negate) FORM(Not)                                             \

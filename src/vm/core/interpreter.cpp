@@ -309,6 +309,21 @@ GetGlobal:
 SetGlobal:
     SET_FIELD(globals, base[op->a])
 
+// A SetGlobal that a GetGlobal of the same name follows: that is given the value stored. Where the
+// field is absent or nil, or the value is, a metamethod may have its say, and each op runs alone.
+SetGlobalAndGet: {
+    vqNode* node = &globals->nodes[op->c & globals->node_mask];
+    if (!node->key.is_identical(op->constant)) [[unlikely]] {
+        REQUIRE(find_field(globals, op) != nullptr);
+        DISPATCH(); // again, now that the op knows the node
+    }
+    const vqValue value = base[op->a];
+    REQUIRE(!node->value.is_nil() && !value.is_nil());
+    node->value = value;
+    base[op[1].a] = value;
+    ADVANCE(2);
+}
+
 GetField:
     REQUIRE(base[op->b].is_table());
     GET(find_field(base[op->b].as_table(), op))

@@ -251,6 +251,33 @@ TEST_P(Interpreter, KeysMadeWhileRunningAreFoundHoweverTheyWereStored) {
     EXPECT_EQ(run(program), "'ab=2 ba=2 '");
 }
 
+// A global read right after it was stored gives what was stored, present or absent before, and
+// what the globals' metatable gives where nil was stored.
+TEST_P(Interpreter, AGlobalReadRightAfterItIsStored) {
+    vm_new_table(L);
+    vm_push_cclosure(
+        L, [](vqState* L) { return vm_push_string(L, "meta"), 1; }, 0);
+    vm_set_field(L, -2, "__index");
+    vm_set_metatable(L, VM_GLOBALS_INDEX);
+    // For i = 1 To 3: x = i; sum = sum + x
+    const Function sum = {{abx(OP_LOADK, 3, 0), jump(3), abx(OP_SETGLOBAL, 0, 1),
+                           abx(OP_GETGLOBAL, 4, 1), abc(OP_ADD, 3, 3, 4), for_loop(0, -4), give(3)},
+                          {0., "x"}};
+    const Function once = {{abx(OP_SETGLOBAL, 0, 0), abx(OP_GETGLOBAL, 0, 0), give(0)}, {"x"}};
+    for (const bool present : {true, false}) {
+        present ? vm_push_number(L, 1) : vm_push_nil(L);
+        vm_set_field(L, VM_GLOBALS_INDEX, "x");
+        for (const double argument : {0., 3., 1.})
+            vm_push_number(L, argument);
+        EXPECT_EQ(run(sum), "6") << present;
+        for (const auto& [stored, expected] :
+             {std::pair<Constant, std::string>{"y", "'y'"}, {Nil{}, "'meta'"}, {2., "2"}}) {
+            push(stored);
+            EXPECT_EQ(run(once), expected) << present;
+        }
+    }
+}
+
 // A command may give the function that called it other globals, which it reads from then on.
 TEST_P(Interpreter, GlobalsThatACommandReplaces) {
     define("replace", [](vqState* L) {
