@@ -50,6 +50,13 @@ private:
         return vm_is_constant_operand(operand) && constant_of(operand).is_string();
     }
 
+    // The string that an op stores a field under counts as a key from the start, so that the
+    // interpreter need not mark it each time it adds the field to a table.
+    static vqValue field_key(vqValue constant) {
+        constant.as_string()->was_key = true;
+        return constant;
+    }
+
     static vqForm with_constant(vqOp& op, vqValue constant, vqForm form) {
         op.constant = constant;
         return form;
@@ -82,7 +89,7 @@ private:
     vqForm decode_set_table(vqOp& op) const {
         if (!is_string_constant(op.b))
             return shaped(op, vqForm::SetItemRR);
-        op.constant = constant_of(op.b);
+        op.constant = field_key(constant_of(op.b));
         const bool to_constant = vm_is_constant_operand(op.c);
         op.b = to_constant ? vm_operand_constant(op.c) : op.c;
         return to_constant ? vqForm::SetFieldToConstant : vqForm::SetField;
@@ -121,7 +128,7 @@ private:
         case OP_GETGLOBAL:
             return with_constant(op, proto_.constants[vm_operand_bx(word)], GetGlobal);
         case OP_SETGLOBAL:
-            return with_constant(op, proto_.constants[vm_operand_bx(word)], SetGlobal);
+            return with_constant(op, field_key(proto_.constants[vm_operand_bx(word)]), SetGlobal);
         case OP_GETTABLE:
             return decode_get_table(op);
         case OP_SETTABLE:

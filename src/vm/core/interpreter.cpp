@@ -52,14 +52,14 @@ VQ_INLINE vqValue* find_field(const vqTable* table, vqOp* op) {
 }
 
 // Stores the op's absent string key as the table would, if the node where its chain begins was
-// never used, and is not the one that the table would give the next colliding key.
+// never used, and is not the one that the table would give the next colliding key. The decoder
+// has marked the key as one already.
 VQ_INLINE bool add_field(vqTable* table, vqOp* op, vqValue value) {
     const uint32_t index = op->constant.as_string()->hash & table->node_mask;
     vqNode* node = &table->nodes[index];
     if (table->node_mask == 0 || !node->key.is_nil() || index == table->first_free)
         return false;
     node->key = op->constant;
-    op->constant.as_string()->was_key = true;
     node->value = value;
     table->absent_events = 0;
     op->c = index;
