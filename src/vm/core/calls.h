@@ -32,6 +32,9 @@ void vm_postcall(vqState* L, ptrdiff_t count);
 // The call hook and the call trace, for the native function just entered.
 void vm_announce_native(vqState* L);
 
+// Whether the call hook or the call trace hears of the calls of native functions.
+inline bool vm_calls_are_heard(const vqState* L) { return L->hook_mask != 0 || vm_call_trace; }
+
 inline vqCallRecord* vm_push_call_record(vqState* L) {
     if (L->cur_call == L->last_call) [[unlikely]]
         vm_raise_error(L, ERR_STACK_OVERFLOW);
@@ -57,7 +60,7 @@ inline void vm_clear_last_error_for(const vqClosure* command) {
     call->closure = closure;
     call->wanted = wanted;
     call->lost_tail_calls = 0;
-    if (L->hook_mask != 0 || vm_call_trace) [[unlikely]]
+    if (vm_calls_are_heard(L)) [[unlikely]]
         vm_announce_native(L);
     vm_clear_last_error_for(closure);
     try {

@@ -95,7 +95,7 @@ VQ_INLINE bool answer_at_once(vqState* L, const vqCallRecord* call, vqValue* com
                               const vqValue* arguments_end) {
     const vqClosure* closure = command->as_function();
     const vqQuickForm* form = closure->quick_form;
-    if (form == nullptr || arguments_end != command + 2 || L->hook_mask != 0 || vm_call_trace ||
+    if (form == nullptr || arguments_end != command + 2 || vm_calls_are_heard(L) ||
         call == L->last_call || (L->open_upvals != nullptr && L->open_upvals->location >= command))
         return false;
     const vqValue argument = command[1];

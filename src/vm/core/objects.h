@@ -24,8 +24,9 @@ struct vqObject {
 struct vqString : vqObject {
     static constexpr vqKind KIND = vqKind::String;
 
-    // Set when the string first becomes the key of a table. Until then no table holds it, so that
-    // storing it needs no search. It fills what would be padding.
+    // Set when the string first becomes the key of a table, or when an op that stores fields under
+    // it is decoded. Until then no table holds it, so that storing it needs no search. It fills
+    // what would be padding.
     bool was_key = false;
     uint32_t hash;
     vqString* next_in_bucket;

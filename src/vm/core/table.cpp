@@ -273,9 +273,9 @@ void vm_table_set_string(vqState* L, vqTable* table, vqValue key, vqValue value)
     if (!key.is_string())
         __builtin_unreachable();
     table->absent_events = 0;
-    if (!key.as_string()->was_key) // a text just made, say
-        insert(L, table, key, value);
-    else if (vqNode* node = vm_table_find_string(table, key))
+    // A string that was never a key, such as a text just made, is in no table.
+    vqNode* node = key.as_string()->was_key ? vm_table_find_string(table, key) : nullptr;
+    if (node != nullptr)
         node->value = value;
     else
         insert(L, table, key, value);
