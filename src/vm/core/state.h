@@ -68,7 +68,7 @@ struct vqGlobalState {
     vqObject* all_userdata = nullptr;
     vqObject* finalize_list = nullptr; // unreachable userdata whose "__gc" is still to run
 
-    std::span<vqString*> string_buckets;
+    std::span<uintptr_t> string_buckets; // see string_table.cpp
     size_t string_count = 0;
     std::string concat_buf;
 

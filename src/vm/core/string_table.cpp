@@ -29,14 +29,32 @@ uint32_t hash_of(std::string_view text) {
     return hash;
 }
 
-// Where every chain ends. It is its own next, so that the head of a chain, and the string after it,
-// can be asked for before knowing whether there is one. No machine ever writes it.
+// Where every chain ends, and what an empty bucket holds. No machine ever writes it.
 constinit vqString end_of_chains{{}, false, 0, &end_of_chains, 0};
 vqString* const END_OF_CHAIN = &end_of_chains;
 
+// A bucket holds the address of the first string of its chain, whether another string follows it,
+// and 15 bits of its hash, so that a text that is in no chain is mostly told apart without reading
+// any string. Addresses take the low 48 bits, as in values.
+constexpr uintptr_t ADDRESS_BITS = (uintptr_t{1} << 48) - 1;
+constexpr uintptr_t CHAIN_GOES_ON = uintptr_t{1} << 48;
+constexpr int TAG_SHIFT = 49;
+
+constexpr uintptr_t tag_of(uint32_t hash) {
+    return uintptr_t{(hash ^ (hash >> 15)) & 0x7FFF} << TAG_SHIFT;
+}
+
+vqString* first_of(uintptr_t bucket) { return std::bit_cast<vqString*>(bucket & ADDRESS_BITS); }
+
+void push(uintptr_t& bucket, vqString* string) {
+    string->next_in_bucket = first_of(bucket);
+    const uintptr_t goes_on = string->next_in_bucket != END_OF_CHAIN ? CHAIN_GOES_ON : 0;
+    bucket = std::bit_cast<uintptr_t>(string) | goes_on | tag_of(string->hash);
+}
+
 // The hash is stirred, since similar texts differ little in its low bits, and its top bits choose
 // one of the power of two of buckets.
-vqString*& bucket_of(const vqGlobalState& machine, uint32_t hash) {
+uintptr_t& bucket_of(const vqGlobalState& machine, uint32_t hash) {
     constexpr uint32_t GOLDEN_RATIO = 0x9E3779B1;
     const int bucket_bits = std::countr_zero(machine.string_buckets.size());
     return machine.string_buckets[uint64_t{hash * GOLDEN_RATIO} >> (32 - bucket_bits)];
@@ -47,42 +65,46 @@ vqString*& bucket_of(const vqGlobalState& machine, uint32_t hash) {
 vqString* vm_new_lstring(vqState* L, std::string_view text) {
     vqGlobalState& machine = *L->global_state;
     const uint32_t hash = hash_of(text);
-    vqString*& bucket = bucket_of(machine, hash);
-    // Most chains hold one string or none, and both are searched with the same branches.
-    vqString* string = bucket;
-    if (string->hash == hash && string != END_OF_CHAIN && string->text() == text) [[unlikely]]
+    uintptr_t& bucket = bucket_of(machine, hash);
+    vqString* string = first_of(bucket);
+    if ((bucket & ~(ADDRESS_BITS | CHAIN_GOES_ON)) == tag_of(hash) && string->hash == hash &&
+        string != END_OF_CHAIN && string->text() == text) [[unlikely]]
         return string;
-    for (string = string->next_in_bucket; string != END_OF_CHAIN; string = string->next_in_bucket)
-        if (string->hash == hash && string->text() == text)
-            return string;
+    if (bucket & CHAIN_GOES_ON) [[unlikely]] {
+        for (string = string->next_in_bucket; string != END_OF_CHAIN;
+             string = string->next_in_bucket)
+            if (string->hash == hash && string->text() == text)
+                return string;
+    }
 
     string = vm_new_object<vqString>(machine, machine.all_strings, text.size() + 1);
     string->hash = hash;
     string->length = static_cast<uint32_t>(text.size());
     *mem_move(string->bytes(), text.data(), text.size()) = '\0';
-    string->next_in_bucket = std::exchange(bucket, string);
+    push(bucket, string);
     if (++machine.string_count > machine.string_buckets.size() / 2)
         vm_string_table_resize(machine, 2 * machine.string_buckets.size());
     return string;
 }
 
 void vm_string_table_resize(vqGlobalState& machine, size_t bucket_count) {
-    vqString** buckets = machine.heap.allocate_array<vqString*>(bucket_count, END_OF_CHAIN);
+    uintptr_t* buckets =
+        machine.heap.allocate_array(bucket_count, std::bit_cast<uintptr_t>(END_OF_CHAIN));
     machine.heap.release_array(std::exchange(machine.string_buckets, {buckets, bucket_count}));
     vm_string_table_rebuild(machine);
 }
 
 void vm_string_table_rebuild(vqGlobalState& machine) {
     // Four at a time, which the compiler turns into wide stores.
-    const std::span<vqString*> buckets = machine.string_buckets;
+    const std::span<uintptr_t> buckets = machine.string_buckets;
+    const auto empty = std::bit_cast<uintptr_t>(END_OF_CHAIN);
     size_t index = 0;
     for (; index + 4 <= buckets.size(); index += 4)
-        buckets[index] = buckets[index + 1] = buckets[index + 2] = buckets[index + 3] =
-            END_OF_CHAIN;
+        buckets[index] = buckets[index + 1] = buckets[index + 2] = buckets[index + 3] = empty;
     for (; index < buckets.size(); ++index)
-        buckets[index] = END_OF_CHAIN;
+        buckets[index] = empty;
     for (vqObject* object = machine.all_strings; object != nullptr; object = object->next) {
         auto* string = static_cast<vqString*>(object);
-        string->next_in_bucket = std::exchange(bucket_of(machine, string->hash), string);
+        push(bucket_of(machine, string->hash), string);
     }
 }
