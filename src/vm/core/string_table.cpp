@@ -35,16 +35,18 @@ vqString* const END_OF_CHAIN = &end_of_chains;
 
 // A bucket holds the address of the first string of its chain, whether another string follows it,
 // and 15 bits of its hash, so that a text that is in no chain is mostly told apart without reading
-// any string. Addresses take the low 48 bits, as in values.
-constexpr uintptr_t ADDRESS_BITS = (uintptr_t{1} << 48) - 1;
-constexpr uintptr_t CHAIN_GOES_ON = uintptr_t{1} << 48;
-constexpr int TAG_SHIFT = 49;
+// any string.
+constexpr uintptr_t CHAIN_GOES_ON = uintptr_t{1} << vqValue::TAG_SHIFT;
+constexpr int TAG_LOW_BIT = vqValue::TAG_SHIFT + 1;
+constexpr uintptr_t TAG_BITS = ~(vqValue::ADDRESS_MASK | CHAIN_GOES_ON);
 
 constexpr uintptr_t tag_of(uint32_t hash) {
-    return uintptr_t{(hash ^ (hash >> 15)) & 0x7FFF} << TAG_SHIFT;
+    return uintptr_t{(hash ^ (hash >> 15)) & 0x7FFF} << TAG_LOW_BIT;
 }
 
-vqString* first_of(uintptr_t bucket) { return std::bit_cast<vqString*>(bucket & ADDRESS_BITS); }
+vqString* first_of(uintptr_t bucket) {
+    return std::bit_cast<vqString*>(bucket & vqValue::ADDRESS_MASK);
+}
 
 void push(uintptr_t& bucket, vqString* string) {
     string->next_in_bucket = first_of(bucket);
@@ -67,8 +69,8 @@ vqString* vm_new_lstring(vqState* L, std::string_view text) {
     const uint32_t hash = hash_of(text);
     uintptr_t& bucket = bucket_of(machine, hash);
     vqString* string = first_of(bucket);
-    if ((bucket & ~(ADDRESS_BITS | CHAIN_GOES_ON)) == tag_of(hash) && string->hash == hash &&
-        string != END_OF_CHAIN && string->text() == text) [[unlikely]]
+    if ((bucket & TAG_BITS) == tag_of(hash) && string->hash == hash && string != END_OF_CHAIN &&
+        string->text() == text) [[unlikely]]
         return string;
     if (bucket & CHAIN_GOES_ON) [[unlikely]] {
         for (string = string->next_in_bucket; string != END_OF_CHAIN;

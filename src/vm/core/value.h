@@ -80,11 +80,13 @@ public:
     // Equality for everything but numbers.
     bool is_identical(vqValue other) const { return bits_ == other.bits_; }
 
+    // The bits that an address takes; the others are free, for values as for the string table.
+    static constexpr int TAG_SHIFT = 48;
+    static constexpr uint64_t ADDRESS_MASK = (uint64_t{1} << TAG_SHIFT) - 1;
+
 private:
     enum Tag : uint32_t { POINTER = 0xFFF9, STRING, TABLE, FUNCTION, USERDATA, THREAD };
 
-    static constexpr int TAG_SHIFT = 48;
-    static constexpr uint64_t ADDRESS_MASK = (uint64_t{1} << TAG_SHIFT) - 1;
     static constexpr uint64_t NIL_BITS = UINT64_MAX;
     static constexpr uint64_t FALSE_BITS = UINT64_MAX - 1;
     static constexpr uint64_t TRUE_BITS = UINT64_MAX - 2;
