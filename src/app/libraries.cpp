@@ -2,6 +2,7 @@
 
 #include "display/library.h"
 #include "event/library.h"
+#include "host/memory.h"
 #include "image/brush.h"
 #include "image/draw/library.h"
 #include "libs/arexx/arexx_library.h"
@@ -30,6 +31,8 @@ void app_connect_callbacks() {
     vm_embedder.name_failing_function = rt_error_function_name;
     vm_embedder.print_trace = plat_debug_print;
     vm_embedder.pump = [](vqState*) { plat_pump_messages(); };
+    vm_embedder.map_memory = host_map_memory;
+    vm_embedder.unmap_memory = host_unmap_memory;
 
     plat_debug_set_port_finder(arexx_find_debug_port);
     file_set_clipboard_writer(sys_write_clipboard);

@@ -8,6 +8,7 @@
 #include "vm/types.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -28,6 +29,13 @@ struct vqEmbedder {
 
     // The one command before which rt_last_error is not cleared.
     vqNativeFunction get_last_error = nullptr;
+
+    // Address space for the machine's small blocks: `size` bytes on a boundary of their size,
+    // which is a power of two, zero-filled and made resident as they are touched, in large pages
+    // where the system has them. Null when there is none. Without these the blocks come from the
+    // free store.
+    void* (*map_memory)(size_t size, bool large_pages) = nullptr;
+    void (*unmap_memory)(void* block, size_t size) = nullptr;
 };
 
 inline vqEmbedder vm_embedder;

@@ -1,7 +1,11 @@
 // The machine's memory: counted, bounded, and quick for the small blocks that scripts mostly make.
 //
-// Small blocks are cut from slabs and go back to a free list of their size. Under the address
-// sanitizer every block is the system's, so that it sees each use after a release.
+// Small blocks are cut from slabs and go back to a free list of their size. The slabs are cut in
+// turn from chunks of address space. A machine that fills its first chunk is a busy one, so the
+// chunks after it are asked for in large pages where the embedder can map them: a large page is
+// resident as a whole, but costs one fault and one entry of the address cache where small pages
+// cost hundreds. Under the address sanitizer every block is the system's, so that it sees each use
+// after a release.
 #pragma once
 
 #include <array>
@@ -71,6 +75,14 @@ private:
     static constexpr size_t GRANULE = 8;
     static constexpr size_t MAX_SMALL_SIZE = 384;
     static constexpr size_t SLAB_SIZE = 16 * 1024;
+    static constexpr size_t CHUNK_SIZE = 2 * 1024 * 1024;
+
+    // Gives a chunk back the way it was had.
+    struct ChunkRelease {
+        void (*unmap)(void* chunk, size_t size);
+        void operator()(std::byte* chunk) const;
+    };
+    using Chunk = std::unique_ptr<std::byte, ChunkRelease>;
 
     static constexpr bool is_small([[maybe_unused]] size_t size) {
 #ifdef VQ_HEAP_SANITIZED
@@ -84,8 +96,11 @@ private:
 
     void* allocate_fresh(size_t size);
     void add_slab(size_t size_class);
+    std::byte* take_slab();
+    static Chunk new_chunk(bool in_large_pages);
 
     size_t bytes_in_use_ = 0;
     std::array<FreeBlock*, MAX_SMALL_SIZE / GRANULE> free_lists_{};
-    std::vector<std::unique_ptr<std::byte[]>> slabs_;
+    std::vector<Chunk> chunks_;
+    size_t chunk_used_ = CHUNK_SIZE; // of the last chunk
 };

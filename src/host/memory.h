@@ -1,0 +1,12 @@
+// Address space straight from the system.
+#pragma once
+
+#include <cstddef>
+
+// `size` bytes, a power of two and a whole number of pages, on a boundary of their size. They read
+// as zero and take memory only as they are touched, in large pages where the system has them and
+// `large_pages` asks for them. Null when the system has no room.
+void* host_map_memory(size_t size, bool large_pages);
+
+// Gives back what host_map_memory gave, of the same size.
+void host_unmap_memory(void* block, size_t size);
