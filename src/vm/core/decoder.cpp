@@ -7,12 +7,44 @@
 namespace {
 
 enum Shape { RR, RK, KR, SHAPE_COUNT };
+enum CarriedShape { CR, RC, CK, KC, CARRIED_SHAPE_COUNT };
 
 vqForm form_after(vqForm first, int distance) {
     return static_cast<vqForm>(static_cast<int>(first) + distance);
 }
 
 bool is_test(vqForm form) { return form >= vqForm::UnlessEqualRR && form <= vqForm::ForLoop; }
+
+// Whether the interpreter carries what the op stores in its register A to the next op.
+bool carries_its_result(vqForm form) {
+    switch (form) {
+    case vqForm::GetGlobal:
+    case vqForm::GetField:
+    case vqForm::GetItemR:
+    case vqForm::GetItemK:
+        return true;
+    default:
+        return form >= vqForm::AddRR && form <= vqForm::PowKC;
+    }
+}
+
+// The form of an arithmetic op of one of the three shapes that takes the result of the op before
+// from the interpreter, or the form itself where neither operand is that result.
+vqForm with_carried_operand(vqForm form, const vqOp& op, uint32_t computed) {
+    const int index = static_cast<int>(form) - static_cast<int>(vqForm::AddRR);
+    const int opcode = index / SHAPE_COUNT;
+    const auto carried = [&](CarriedShape shape) {
+        return form_after(vqForm::AddCR, opcode * CARRIED_SHAPE_COUNT + shape);
+    };
+    switch (index % SHAPE_COUNT) {
+    case RR:
+        return op.b == computed ? carried(CR) : op.c == computed ? carried(RC) : form;
+    case RK:
+        return op.b == computed ? carried(CK) : form;
+    default:
+        return op.c == computed ? carried(KC) : form;
+    }
+}
 
 class Decoder {
 public:
@@ -32,6 +64,12 @@ public:
             if (ops_[pc].form == vqForm::SetGlobal && ops_[pc + 1].form == vqForm::GetGlobal &&
                 ops_[pc].constant.is_identical(ops_[pc + 1].constant))
                 ops_[pc].form = vqForm::SetGlobalAndGet;
+        // An operand that the op before has just computed, where nothing else leads to the op.
+        const std::vector<bool> entered = entered_otherwise();
+        for (size_t pc = 1; pc < ops_.size(); ++pc)
+            if (carries_its_result(ops_[pc - 1].form) && ops_[pc].form >= vqForm::AddRR &&
+                ops_[pc].form <= vqForm::PowKR && !entered[pc])
+                ops_[pc].form = with_carried_operand(ops_[pc].form, ops_[pc], ops_[pc - 1].a);
         // The forms of a jump to a test repeat the tests in their order.
         for (vqOp& op : ops_)
             if (op.form == vqForm::Jump && is_test(op.target->form))
@@ -42,6 +80,35 @@ public:
     }
 
 private:
+    // Whether an op may be reached other than from the one before: by a jump, or past one that it
+    // skips. (A command that enters a label may lead to any op, which the interpreter allows for.)
+    std::vector<bool> entered_otherwise() const {
+        std::vector<bool> entered(ops_.size() + 2);
+        for (size_t pc = 0; pc < ops_.size(); ++pc) {
+            const vqInstruction word = proto_.code[pc];
+            switch (vm_opcode(word)) {
+            case OP_JMP:
+                entered[pc + 1 + vm_jump_offset(word)] = true;
+                break;
+            case OP_FORLOOP:
+            case OP_TFORPREP:
+                entered[pc + 1 + vm_operand_sbx(word)] = true;
+                break;
+            case OP_LOADBOOL:
+            case OP_EQ:
+            case OP_LT:
+            case OP_LE:
+            case OP_TEST:
+            case OP_TFORLOOP:
+                entered[pc + 2] = true;
+                break;
+            default:
+                break;
+            }
+        }
+        return entered;
+    }
+
     vqValue constant_of(int operand) const {
         return proto_.constants[vm_operand_constant(operand)];
     }

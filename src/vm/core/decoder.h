@@ -16,7 +16,18 @@ struct vqProto;
 // In the names, R is a register and K the op's constant, as left and as right operand.
 #define VQ_SHAPES(FORM, name) FORM(name##RR) FORM(name##RK) FORM(name##KR)
 
+// The same where C is the register that the op before has just computed or read: the interpreter
+// still holds that value, and reads the register only to make sure. CR and RC have it as left and
+// as right operand beside a register, CK and KC beside the op's constant.
+#define VQ_CARRIED_SHAPES(FORM, name) FORM(name##CR) FORM(name##RC) FORM(name##CK) FORM(name##KC)
+
 // clang-format off
+// The arithmetic ops, in the order of their opcodes.
+#define VQ_ARITHMETIC(SHAPES, FORM)                                                                \
+    SHAPES(FORM, Add) SHAPES(FORM, Sub) SHAPES(FORM, Mul) SHAPES(FORM, Div)                        \
+    SHAPES(FORM, DivInt) SHAPES(FORM, Mod) SHAPES(FORM, Lsh) SHAPES(FORM, Rsh)                     \
+    SHAPES(FORM, Or) SHAPES(FORM, And) SHAPES(FORM, Xor) SHAPES(FORM, Pow)
+
 // The ops that decide where to go on, in the order of their opcodes, and then of their operand A.
 // Each test is followed by the JMP that it takes.
 #define VQ_TESTS(FORM, prefix)                                                                     \
@@ -32,10 +43,7 @@ struct vqProto;
     FORM(GetField) FORM(GetMethod) FORM(SetField) FORM(SetFieldToConstant)                         \
     FORM(GetItemR) FORM(GetItemK) VQ_SHAPES(FORM, SetItem)                                         \
     FORM(NewTable) FORM(Concat) FORM(Negate) FORM(Not)                                             \
-    /* in the order of their opcodes */                                                            \
-    VQ_SHAPES(FORM, Add) VQ_SHAPES(FORM, Sub) VQ_SHAPES(FORM, Mul) VQ_SHAPES(FORM, Div)            \
-    VQ_SHAPES(FORM, DivInt) VQ_SHAPES(FORM, Mod) VQ_SHAPES(FORM, Lsh) VQ_SHAPES(FORM, Rsh)         \
-    VQ_SHAPES(FORM, Or) VQ_SHAPES(FORM, And) VQ_SHAPES(FORM, Xor) VQ_SHAPES(FORM, Pow)             \
+    VQ_ARITHMETIC(VQ_SHAPES, FORM) VQ_ARITHMETIC(VQ_CARRIED_SHAPES, FORM)                          \
     VQ_TESTS(FORM, ) FORM(Jump)                                                                    \
     /* a JMP to one of the tests, which it goes on to run without a dispatch of its own */         \
     VQ_TESTS(FORM, JumpTo)                                                                         \

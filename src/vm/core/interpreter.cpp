@@ -74,17 +74,35 @@ VQ_INLINE bool accepts_new_keys(const vqTable* table) {
 
 // Every value that is no number is a NaN, so one test covers the types of both operands.
 template <vqOpcode OP>
-VQ_INLINE bool compute(vqValue& result, const vqValue& left_value, const vqValue& right_value) {
-    const double left = left_value.as_number();
-    const double right = right_value.as_number();
+VQ_INLINE bool compute(double& result, double left, double right) {
     constexpr bool PASSES_NAN_ON = !vm_is_integer_operator(OP) && OP != OP_POW;
     if ((!PASSES_NAN_ON && std::isunordered(left, right)) || vm_divides_by_zero(OP, right))
         return false;
     const double number = vm_compute(OP, left, right);
     if (!vm_is_integer_operator(OP) && std::isnan(number))
         return false;
-    result = vqValue::ordinary_number(number);
+    result = number;
     return true;
+}
+
+// An op's result reaches the next op through memory, which takes several cycles longer than a
+// register, and in a chain of arithmetic each op waits for that. So every arithmetic op, and every
+// read of a global, a field or an item, also leaves its value in `carried`, which keeps to one
+// register. Where the decoder has seen that an operand of an arithmetic op is the value of the op
+// just before, the op's form takes it from there. Anything may have
+// come in between (another way into the op, an op that was run in full, a command that used the
+// register), so the form makes sure that the operand's slot holds the very same bits, and else
+// runs as the form without it. The check is predicted to pass, so the computation goes on beside
+// it.
+
+VQ_INLINE bool holds_carried(const vqValue& slot, double carried) {
+    return std::bit_cast<uint64_t>(slot) == std::bit_cast<uint64_t>(carried);
+}
+
+// Keeps the compiler from reading the slot in place of `carried`, once the two are known to agree.
+VQ_INLINE double opaque(double carried) {
+    asm("" : "+x"(carried));
+    return carried;
 }
 
 // Answers a command's call from its quick form, into the command's slot, when the call passes one
@@ -172,10 +190,37 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
 #define EACH_TEST_SHAPE(HANDLER, name, ...)                                                        \
     SHAPES(ENTERED_BY_JUMP, HANDLER, name __VA_OPT__(,) __VA_ARGS__)
 
-#define ARITHMETIC(left, right, opcode) {                                                          \
-        REQUIRE(compute<opcode>(base[op->a], left, right));                                        \
+// Stores the result, and carries it to the next op.
+#define COMPUTE(left, right, opcode) {                                                             \
+        double number;                                                                             \
+        REQUIRE(compute<opcode>(number, left, right));                                             \
+        base[op->a] = vqValue::ordinary_number(number);                                            \
+        carried = number;                                                                          \
         ADVANCE(1);                                                                                \
     }
+
+#define ARITHMETIC(left, right, opcode) COMPUTE((left).as_number(), (right).as_number(), opcode)
+
+// The three shapes, and the four with a carried operand, each of which leaves the op to the shape
+// without it when the operand is not what was carried.
+#define EACH_ARITHMETIC_SHAPE(name, opcode)                                                        \
+    EACH_SHAPE(ARITHMETIC, name, opcode)                                                           \
+    name##CR:                                                                                      \
+        if (!holds_carried(base[op->b], carried)) [[unlikely]]                                     \
+            goto name##RR;                                                                         \
+        COMPUTE(opaque(carried), base[op->c].as_number(), opcode)                                  \
+    name##RC:                                                                                      \
+        if (!holds_carried(base[op->c], carried)) [[unlikely]]                                     \
+            goto name##RR;                                                                         \
+        COMPUTE(base[op->b].as_number(), opaque(carried), opcode)                                  \
+    name##CK:                                                                                      \
+        if (!holds_carried(base[op->b], carried)) [[unlikely]]                                     \
+            goto name##RK;                                                                         \
+        COMPUTE(opaque(carried), op->constant.as_number(), opcode)                                 \
+    name##KC:                                                                                      \
+        if (!holds_carried(base[op->c], carried)) [[unlikely]]                                     \
+            goto name##KR;                                                                         \
+        COMPUTE(op->constant.as_number(), opaque(carried), opcode)
 
 #define ORDER(left, right, relation, expected) {                                                   \
         REQUIRE(!std::isunordered((left).as_number(), (right).as_number()));                       \
@@ -201,7 +246,9 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
 #define GET(lookup) {                                                                              \
         const vqValue* slot = (lookup);                                                            \
         REQUIRE(holds_value(slot));                                                                \
-        base[op->a] = *slot;                                                                       \
+        const vqValue value = *slot;                                                               \
+        base[op->a] = value;                                                                       \
+        carried = value.as_number();                                                               \
         ADVANCE(1);                                                                                \
     }
 
@@ -257,6 +304,7 @@ void vm_execute(vqState* L) {
     vqOp* op;
     vqValue* arguments_end;
     vqTable* globals; // of the running function
+    register double carried asm("xmm15") = 0; // the last result of arithmetic, most likely
     goto resume;
 
 General:
@@ -321,6 +369,7 @@ SetGlobalAndGet: {
     REQUIRE(!node->value.is_nil() && !value.is_nil());
     node->value = value;
     base[op[1].a] = value;
+    carried = value.as_number();
     ADVANCE(2);
 }
 
@@ -378,18 +427,18 @@ Not:
     base[op->a] = vqValue::ordinary_number(!vm_is_true(base[op->b]));
     ADVANCE(1);
 
-    EACH_SHAPE(ARITHMETIC, Add, OP_ADD)
-    EACH_SHAPE(ARITHMETIC, Sub, OP_SUB)
-    EACH_SHAPE(ARITHMETIC, Mul, OP_MUL)
-    EACH_SHAPE(ARITHMETIC, Div, OP_DIV)
-    EACH_SHAPE(ARITHMETIC, DivInt, OP_DIVINT)
-    EACH_SHAPE(ARITHMETIC, Mod, OP_MOD)
-    EACH_SHAPE(ARITHMETIC, Lsh, OP_LSH)
-    EACH_SHAPE(ARITHMETIC, Rsh, OP_RSH)
-    EACH_SHAPE(ARITHMETIC, Or, OP_OR)
-    EACH_SHAPE(ARITHMETIC, And, OP_AND)
-    EACH_SHAPE(ARITHMETIC, Xor, OP_XOR)
-    EACH_SHAPE(ARITHMETIC, Pow, OP_POW)
+    EACH_ARITHMETIC_SHAPE(Add, OP_ADD)
+    EACH_ARITHMETIC_SHAPE(Sub, OP_SUB)
+    EACH_ARITHMETIC_SHAPE(Mul, OP_MUL)
+    EACH_ARITHMETIC_SHAPE(Div, OP_DIV)
+    EACH_ARITHMETIC_SHAPE(DivInt, OP_DIVINT)
+    EACH_ARITHMETIC_SHAPE(Mod, OP_MOD)
+    EACH_ARITHMETIC_SHAPE(Lsh, OP_LSH)
+    EACH_ARITHMETIC_SHAPE(Rsh, OP_RSH)
+    EACH_ARITHMETIC_SHAPE(Or, OP_OR)
+    EACH_ARITHMETIC_SHAPE(And, OP_AND)
+    EACH_ARITHMETIC_SHAPE(Xor, OP_XOR)
+    EACH_ARITHMETIC_SHAPE(Pow, OP_POW)
 
     EACH_TEST_SHAPE(EQUALITY, UnlessEqual, false)
     EACH_TEST_SHAPE(EQUALITY, IfEqual, true)

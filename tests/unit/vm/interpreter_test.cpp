@@ -253,6 +253,40 @@ TEST_P(Interpreter, KeysMadeWhileRunningAreFoundHoweverTheyWereStored) {
 
 // A global read right after it was stored gives what was stored, present or absent before, and
 // what the globals' metatable gives where nil was stored.
+// The second op takes the product that the first one has just made, as left or right operand,
+// beside a register or a constant. A number in a text makes the first op run in full, which leaves
+// the second with an older result of 0, and it must still give the sign of -0.
+TEST_P(Interpreter, AnOperandThatTheOpBeforeHasJustComputed) {
+    const std::pair<vqInstruction, std::array<std::string, 3>> consumers[] = {
+        {abc(OP_SUB, 3, 2, 1), {"1", "1", "-0"}},
+        {abc(OP_SUB, 3, 1, 2), {"-1", "-1", "0"}},
+        {abc(OP_SUB, 3, 2, K(1)), {"2.5", "2.5", "-0.5"}},
+        {abc(OP_SUB, 3, K(1), 2), {"-2.5", "-2.5", "0.5"}},
+    };
+    const std::pair<Constant, Constant> arguments[] = {{3., 2.}, {"3", 2.}, {"-0", 0.}};
+    for (const auto& [consumer, expected] : consumers) {
+        const Function chain = {
+            {abc(OP_MUL, 4, 1, K(0)), abc(OP_MUL, 2, 0, K(0)), consumer, give(3)}, {1., 0.5}};
+        for (size_t which = 0; which < std::size(arguments); ++which) {
+            push(arguments[which].first);
+            push(arguments[which].second);
+            EXPECT_EQ(run(chain), expected[which]) << consumer << which;
+        }
+    }
+    // A field that is read is carried as well, even when it is a text, which only the op run in
+    // full turns into its number.
+    const Function field = {
+        {abc(OP_MUL, 4, 1, K(0)), abc(OP_GETTABLE, 2, 0, K(1)), abc(OP_SUB, 3, 2, 1), give(3)},
+        {1., "n"}};
+    for (const auto& [n, expected] : {std::pair<Constant, std::string>{5., "3"}, {"7", "5"}}) {
+        vm_new_table(L);
+        push(n);
+        vm_set_field(L, -2, "n");
+        push(2.);
+        EXPECT_EQ(run(field), expected);
+    }
+}
+
 TEST_P(Interpreter, AGlobalReadRightAfterItIsStored) {
     vm_new_table(L);
     vm_push_cclosure(
