@@ -89,11 +89,10 @@ VQ_INLINE bool compute(double& result, double left, double right) {
 // register, and in a chain of arithmetic each op waits for that. So every arithmetic op, and every
 // read of a global, a field or an item, also leaves its value in `carried`, which keeps to one
 // register. Where the decoder has seen that an operand of an arithmetic op is the value of the op
-// just before, the op's form takes it from there. Anything may have
-// come in between (another way into the op, an op that was run in full, a command that used the
-// register), so the form makes sure that the operand's slot holds the very same bits, and else
-// runs as the form without it. The check is predicted to pass, so the computation goes on beside
-// it.
+// just before, the op's form takes it from there. Anything may have come in between (another way
+// into the op, an op that was run in full, a command that used the register), so the form makes
+// sure that the operand's slot holds the very same bits, and else runs as the form without it. The
+// check is predicted to pass, so the computation goes on beside it.
 
 VQ_INLINE bool holds_carried(const vqValue& slot, double carried) {
     return std::bit_cast<uint64_t>(slot) == std::bit_cast<uint64_t>(carried);
@@ -304,7 +303,7 @@ void vm_execute(vqState* L) {
     vqOp* op;
     vqValue* arguments_end;
     vqTable* globals; // of the running function
-    register double carried asm("xmm15") = 0; // the last result of arithmetic, most likely
+    register double carried asm("xmm15") = 0; // what the last op left for the next, most likely
     goto resume;
 
 General:
