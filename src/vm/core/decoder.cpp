@@ -15,6 +15,9 @@ vqForm form_after(vqForm first, int distance) {
 
 bool is_test(vqForm form) { return form >= vqForm::UnlessEqualRR && form <= vqForm::ForLoop; }
 
+// Arithmetic in one of the three shapes, each of which has forms that take a carried operand.
+bool is_shaped_arithmetic(vqForm form) { return form >= vqForm::AddRR && form <= vqForm::PowKR; }
+
 // Whether the interpreter carries what the op stores in its register A to the next op.
 bool carries_its_result(vqForm form) {
     switch (form) {
@@ -64,11 +67,12 @@ public:
             if (ops_[pc].form == vqForm::SetGlobal && ops_[pc + 1].form == vqForm::GetGlobal &&
                 ops_[pc].constant.is_identical(ops_[pc + 1].constant))
                 ops_[pc].form = vqForm::SetGlobalAndGet;
-        // An operand that the op before has just computed, where nothing else leads to the op.
+        // An operand that the op before has just computed or read, where nothing else leads to the
+        // op.
         const std::vector<bool> entered = entered_otherwise();
         for (size_t pc = 1; pc < ops_.size(); ++pc)
-            if (carries_its_result(ops_[pc - 1].form) && ops_[pc].form >= vqForm::AddRR &&
-                ops_[pc].form <= vqForm::PowKR && !entered[pc])
+            if (carries_its_result(ops_[pc - 1].form) && is_shaped_arithmetic(ops_[pc].form) &&
+                !entered[pc])
                 ops_[pc].form = with_carried_operand(ops_[pc].form, ops_[pc], ops_[pc - 1].a);
         // The forms of a jump to a test repeat the tests in their order.
         for (vqOp& op : ops_)
