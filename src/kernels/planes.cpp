@@ -46,8 +46,19 @@ void combine_groups(vqMaskView target, vqRect rect, vqMaskMode mode, const Group
     });
 }
 
+// Changes the same `COUNT` bytes of `rows` rows by the same bits.
+template <int COUNT, typename Change>
+void change_strip(uint8_t* bytes, ptrdiff_t pitch, int32_t rows, const uint8_t* bits,
+                  Change change) {
+    std::array<uint8_t, COUNT> set;
+    std::copy_n(bits, COUNT, set.begin());
+    for (; rows > 0; --rows, bytes += pitch)
+        for (int i = 0; i < COUNT; ++i)
+            bytes[i] = change(bytes[i], set[i]);
+}
+
 // A strip no wider than a group, as combine_groups would fill it: the same few bytes of each row
-// change by the same bits.
+// change by the same bits, which the loop holds in registers.
 void fill_narrow(vqMaskView target, vqRect rect, vqMaskMode mode) {
     if (rect.empty() || mode == MASKAND)
         return;
@@ -55,19 +66,27 @@ void fill_narrow(vqMaskView target, vqRect rect, vqMaskMode mode) {
     const int count = (skipped + rect.width + 7) / 8;
     uint8_t bits[5] = {};
     write_group(bits, skipped, rect.width, ~0u);
-    const auto each_byte = [&](auto change) {
-        for (int32_t y = rect.y; y < rect.bottom(); ++y) {
-            uint8_t* bytes = target.row(y) + (rect.x >> 3);
-            for (int i = 0; i < count; ++i)
-                bytes[i] = change(bytes[i], bits[i]);
+    uint8_t* const first = target.row(rect.y) + (rect.x >> 3);
+    const auto each_row = [&](auto change) {
+        switch (count) {
+        case 1:
+            return change_strip<1>(first, target.pitch, rect.height, bits, change);
+        case 2:
+            return change_strip<2>(first, target.pitch, rect.height, bits, change);
+        case 3:
+            return change_strip<3>(first, target.pitch, rect.height, bits, change);
+        case 4:
+            return change_strip<4>(first, target.pitch, rect.height, bits, change);
+        default:
+            return change_strip<5>(first, target.pitch, rect.height, bits, change);
         }
     };
     if (mode == MASKINVISIBLE)
-        each_byte([](uint8_t old, uint8_t set) -> uint8_t { return old & ~set; });
+        each_row([](uint8_t old, uint8_t set) -> uint8_t { return old & ~set; });
     else if (mode == MASKXOR)
-        each_byte([](uint8_t old, uint8_t set) -> uint8_t { return old ^ set; });
+        each_row([](uint8_t old, uint8_t set) -> uint8_t { return old ^ set; });
     else
-        each_byte([](uint8_t old, uint8_t set) -> uint8_t { return old | set; });
+        each_row([](uint8_t old, uint8_t set) -> uint8_t { return old | set; });
 }
 
 void invert_bytes(uint8_t* bytes, ptrdiff_t count) {

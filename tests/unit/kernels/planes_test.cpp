@@ -33,9 +33,10 @@ TEST(Planes, MaskModes) {
                 set(c.from_alpha, t, to, *s.alpha().at(from) == 255);
             });
 
-        // Wide, and no wider than 32 pixels: one bit, across five bytes, a whole aligned group.
-        for (const vqRect rect :
-             {vqRect{5, -1, 70, 4}, vqRect{3, 0, 1, 5}, vqRect{6, 1, 27, 3}, vqRect{8, 0, 32, 2}}) {
+        // Wide, and no wider than 32 pixels: one bit, across two, three and five bytes, a whole
+        // aligned group.
+        for (const vqRect rect : {vqRect{5, -1, 70, 4}, vqRect{3, 0, 1, 5}, vqRect{7, 0, 2, 4},
+                                  vqRect{4, 1, 14, 3}, vqRect{6, 1, 27, 3}, vqRect{8, 0, 32, 2}}) {
             Picture actual(3), expected = actual;
             pix_mask_fill(actual.mask(), rect, mode);
             for_each_point(TEST_SIZE, [&](vqPoint at) {
