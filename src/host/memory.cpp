@@ -2,22 +2,46 @@
 
 #include <memory>
 #include <sys/mman.h>
+#include <unistd.h>
 
-void* host_map_memory(size_t size, bool large_pages) {
-    // Twice the size holds a boundary of it; what lies on either side goes back.
-    void* mapping = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE,
+namespace {
+
+constexpr size_t LARGE_PAGE = size_t{2} << 20;
+
+// `size` bytes on a boundary of `alignment`, a power of two and a whole number of pages. Room for
+// `size` and `alignment` together holds such a boundary; what lies on either side goes back.
+std::byte* map_aligned(size_t size, size_t alignment) {
+    const size_t space = size + alignment;
+    void* mapping = mmap(nullptr, space, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapping == MAP_FAILED)
         return nullptr;
-    void* aligned = mapping;
-    size_t space = 2 * size;
-    auto* block = static_cast<std::byte*>(std::align(size, size, aligned, space));
     auto* start = static_cast<std::byte*>(mapping);
+    void* aligned = mapping;
+    size_t left = space;
+    auto* block = static_cast<std::byte*>(std::align(alignment, size, aligned, left));
     if (block != start)
         munmap(start, block - start);
-    munmap(block + size, start + 2 * size - (block + size));
-    if (large_pages)
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t kept = (size + page - 1) / page * page;
+    if (block + kept != start + space)
+        munmap(block + kept, start + space - (block + kept));
+    return block;
+}
+
+} // namespace
+
+void* host_map_memory(size_t size, bool large_pages) {
+    std::byte* block = map_aligned(size, size);
+    if (block != nullptr && large_pages)
         madvise(block, size, MADV_HUGEPAGE); // a hint, which the system may not take
+    return block;
+}
+
+void* host_map_large_block(size_t size) {
+    std::byte* block = map_aligned(size, LARGE_PAGE);
+    if (block != nullptr)
+        madvise(block, size, MADV_HUGEPAGE);
     return block;
 }
 

@@ -8,5 +8,10 @@
 // `large_pages` asks for them. Null when the system has no room.
 void* host_map_memory(size_t size, bool large_pages);
 
-// Gives back what host_map_memory gave, of the same size.
+// `size` bytes from a boundary of a large page, asked for in large pages as far as they fill them,
+// so that a large picture's rows need few entries of the processor's page tables. They read as
+// zero. Null when the system has no room.
+void* host_map_large_block(size_t size);
+
+// Gives back what host_map_memory or host_map_large_block gave, of the same size.
 void host_unmap_memory(void* block, size_t size);

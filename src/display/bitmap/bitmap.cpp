@@ -1,14 +1,79 @@
 #include "display/bitmap/bitmap.h"
 
 #include <algorithm>
+#include <array>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <span>
 
 #include "base/memory.h"
+#include "host/memory.h"
 
 namespace {
 
 constexpr vqPixelFormat DEFAULT_FORMAT = vqPixelFormat::Bgra32;
+
+// A block that can fill a large page.
+constexpr size_t LARGE_BLOCK = size_t{2} << 20;
+
+// The last large blocks that were given back, the oldest first, up to a few pictures of the size of
+// a large screen. One of the same size serves the next picture, where a new mapping would fault in
+// every page again.
+constexpr size_t SPARE_BLOCKS = 4;
+constexpr size_t SPARE_BYTES = size_t{64} << 20;
+
+struct SpareBlock {
+    void* block;
+    size_t bytes;
+};
+
+// Left as they are at exit, so that nothing is torn down before the last picture goes.
+struct {
+    std::mutex lock;
+    std::array<SpareBlock, SPARE_BLOCKS> kept;
+    size_t count = 0;
+    size_t bytes = 0;
+} spare_blocks;
+
+// With the lock held.
+void unmap_oldest_spare() {
+    const SpareBlock oldest = spare_blocks.kept.front();
+    std::shift_left(spare_blocks.kept.begin(), spare_blocks.kept.end(), 1);
+    --spare_blocks.count;
+    spare_blocks.bytes -= oldest.bytes;
+    host_unmap_memory(oldest.block, oldest.bytes);
+}
+
+// A spare block of `bytes`, or else a new mapping, for which the spares make room if need be.
+void* take_large_block(size_t bytes) {
+    const std::scoped_lock lock(spare_blocks.lock);
+    const auto kept = std::span(spare_blocks.kept).first(spare_blocks.count);
+    const auto spare = std::ranges::find(kept, bytes, &SpareBlock::bytes);
+    if (spare != kept.end()) {
+        void* block = spare->block;
+        std::shift_left(spare, kept.end(), 1);
+        --spare_blocks.count;
+        spare_blocks.bytes -= bytes;
+        return block;
+    }
+    void* block = host_map_large_block(bytes);
+    while (block == nullptr && spare_blocks.count > 0) {
+        unmap_oldest_spare();
+        block = host_map_large_block(bytes);
+    }
+    return block;
+}
+
+void give_back_large_block(void* block, size_t bytes) {
+    if (bytes > SPARE_BYTES)
+        return host_unmap_memory(block, bytes);
+    const std::scoped_lock lock(spare_blocks.lock);
+    while (spare_blocks.count == SPARE_BLOCKS || spare_blocks.bytes + bytes > SPARE_BYTES)
+        unmap_oldest_spare();
+    spare_blocks.kept[spare_blocks.count++] = {block, bytes};
+    spare_blocks.bytes += bytes;
+}
 
 enum : int32_t { MODE_PLATFORM_BITMAPS = 0, MODE_SCREEN_FORMAT = 2 };
 
@@ -38,6 +103,22 @@ ptrdiff_t bitmap_pitch(vqSize size, vqPixelFormat format) {
 }
 
 } // namespace
+
+void* gfx_allocate_pixels(size_t bytes) {
+    if (bytes < LARGE_BLOCK)
+        return ::operator new(bytes);
+    void* block = take_large_block(bytes);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void gfx_release_pixels(void* block, size_t bytes) {
+    if (bytes < LARGE_BLOCK)
+        ::operator delete(block, bytes);
+    else
+        give_back_large_block(block, bytes);
+}
 
 void gfx_set_software_mode(int32_t mode) {
     formats.follows_screen = mode == MODE_PLATFORM_BITMAPS || mode == MODE_SCREEN_FORMAT;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "base/geometry.h"
@@ -28,13 +29,27 @@ void gfx_set_screen_format(vqPixelFormat format);
 // The format of the bitmaps that are made from now on.
 vqPixelFormat gfx_bitmap_format();
 
-// An allocator that leaves what it constructs without arguments as it finds it.
+// Where the bytes of a bitmap come from. A large one is mapped in large pages, since an effect that
+// goes down a column touches a page in every row.
+void* gfx_allocate_pixels(size_t bytes);
+void gfx_release_pixels(void* block, size_t bytes);
+
+// An allocator of pixels that leaves what it constructs without arguments as it finds it.
 template <typename T>
 struct vqUnclearedAllocator : std::allocator<T> {
     template <typename U>
     struct rebind {
         using other = vqUnclearedAllocator<U>;
     };
+
+    T* allocate(size_t count) {
+        if (count > SIZE_MAX / sizeof(T))
+            throw std::bad_alloc();
+        return static_cast<T*>(gfx_allocate_pixels(count * sizeof(T)));
+    }
+    void deallocate(T* block, size_t count) noexcept {
+        gfx_release_pixels(block, count * sizeof(T));
+    }
 
     template <typename U, typename... Arguments>
     void construct(U* place, Arguments&&... arguments) {

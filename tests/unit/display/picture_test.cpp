@@ -5,6 +5,7 @@
 #include "display/bitmap/load.h"
 #include "display/bitmap/transform.h"
 #include "display/blit/primitives.h"
+#include "kernels/blit.h"
 #include "media/picture/decode.h"
 #include "pictures.h"
 
@@ -48,6 +49,21 @@ TEST(Bitmap, SizesThatCannotBeHadAreRefused) {
     vqAlpha wide({65536, 2});
     *wide.view().at({0, 1}) = 9;
     EXPECT_EQ(*wide.view().at({0, 0}), 0);
+}
+
+// The memory of a large picture is kept for the next one of its size, and no pixel of the old
+// shows through.
+TEST(Bitmap, APictureInTheMemoryOfOneThatWentIsBlack) {
+    const vqSize size{1921, 1080};
+    auto gone = std::make_unique<vqBitmap>(size);
+    pix_fill_rect(*gone, gone->bounds(), 0xFFFFFF);
+    const uint8_t* memory = gone->view().data;
+    gone.reset();
+    const vqBitmap black(size);
+    ASSERT_EQ(black.view().data, memory);
+    const vqConstPixelView pixels = black.view();
+    const std::span bytes(pixels.data, pixels.pitch * size.height);
+    EXPECT_TRUE(std::ranges::all_of(bytes, [](uint8_t byte) { return byte == 0; }));
 }
 
 TEST(Bitmap, OnlyModesZeroAndTwoTakeTheScreensFormat) {

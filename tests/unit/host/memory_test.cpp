@@ -6,17 +6,30 @@
 #include <gtest/gtest.h>
 #include <span>
 
+namespace {
+
+// A block reads as zero, takes writes up to its end, and starts on `boundary`. It goes back after.
+void expect_usable_block(void* mapped, size_t size, size_t boundary) {
+    auto* block = static_cast<std::byte*>(mapped);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::bit_cast<uintptr_t>(block) % boundary, 0u) << size;
+    const std::span<std::byte> bytes(block, size);
+    EXPECT_TRUE(std::ranges::all_of(bytes, [](std::byte b) { return b == std::byte{}; }));
+    std::ranges::fill(bytes, std::byte{0xA5});
+    EXPECT_EQ(bytes.back(), std::byte{0xA5});
+    host_unmap_memory(block, size);
+}
+
+} // namespace
+
 TEST(Memory, MapsZeroedBlocksOnABoundaryOfTheirSize) {
-    for (const size_t size : {size_t{64} << 10, size_t{2} << 20}) {
-        for (const bool large_pages : {false, true}) {
-            auto* block = static_cast<std::byte*>(host_map_memory(size, large_pages));
-            ASSERT_NE(block, nullptr);
-            EXPECT_EQ(std::bit_cast<uintptr_t>(block) % size, 0u) << size;
-            const std::span<std::byte> bytes(block, size);
-            EXPECT_TRUE(std::ranges::all_of(bytes, [](std::byte b) { return b == std::byte{}; }));
-            std::ranges::fill(bytes, std::byte{0xA5});
-            EXPECT_EQ(bytes.back(), std::byte{0xA5});
-            host_unmap_memory(block, size);
-        }
-    }
+    for (const size_t size : {size_t{64} << 10, size_t{2} << 20})
+        for (const bool large_pages : {false, true})
+            expect_usable_block(host_map_memory(size, large_pages), size, size);
+}
+
+TEST(Memory, MapsLargeBlocksFromTheBoundaryOfALargePage) {
+    constexpr size_t LARGE_PAGE = size_t{2} << 20;
+    for (const size_t size : {LARGE_PAGE, 3 * LARGE_PAGE + 12345})
+        expect_usable_block(host_map_large_block(size), size, LARGE_PAGE);
 }
