@@ -115,7 +115,7 @@ void* gfx_allocate_pixels(size_t bytes) {
 
 void gfx_release_pixels(void* block, size_t bytes) {
     if (bytes < LARGE_BLOCK)
-        ::operator delete(block, bytes);
+        ::operator delete(block);
     else
         give_back_large_block(block, bytes);
 }
