@@ -53,11 +53,16 @@ bool has_free_node(const vqTable* table) {
 }
 
 // Gives an absent key a node. A key in its own main position is never moved, so that every chain
-// begins where its keys look for it.
+// begins where its keys look for it. The search for the next free node starts where the last one
+// ended, and is needed only once that node is taken.
 [[gnu::always_inline]] inline vqNode* claim_node(vqTable* table, vqValue key) {
     vqNode* node = main_position(table, key);
+    vqNode* spare = &table->nodes[table->first_free];
+    if (node->value.is_nil() && node != spare) {
+        node->key = key;
+        return node;
+    }
     if (!node->value.is_nil()) {
-        vqNode* spare = &table->nodes[table->first_free];
         vqNode* chain = main_position(table, node->key);
         if (chain == node) {
             spare->next = node->next;
