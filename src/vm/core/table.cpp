@@ -58,11 +58,12 @@ bool has_free_node(const vqTable* table) {
 [[gnu::always_inline]] inline vqNode* claim_node(vqTable* table, vqValue key) {
     vqNode* node = main_position(table, key);
     vqNode* spare = &table->nodes[table->first_free];
-    if (node->value.is_nil() && node != spare) {
-        node->key = key;
-        return node;
-    }
-    if (!node->value.is_nil()) {
+    if (node->value.is_nil()) {
+        if (node != spare) {
+            node->key = key;
+            return node;
+        }
+    } else {
         vqNode* chain = main_position(table, node->key);
         if (chain == node) {
             spare->next = node->next;
