@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr size_t LARGE_PAGE = size_t{2} << 20;
-
 // `size` bytes on a boundary of `alignment`, a power of two and a whole number of pages. Room for
 // `size` and `alignment` together holds such a boundary; what lies on either side goes back.
 std::byte* map_aligned(size_t size, size_t alignment) {
@@ -39,7 +37,7 @@ void* host_map_memory(size_t size, bool large_pages) {
 }
 
 void* host_map_large_block(size_t size) {
-    std::byte* block = map_aligned(size, LARGE_PAGE);
+    std::byte* block = map_aligned(size, HOST_LARGE_PAGE);
     if (block != nullptr)
         madvise(block, size, MADV_HUGEPAGE);
     return block;

@@ -3,6 +3,9 @@
 
 #include <cstddef>
 
+// The size of a large page of memory, where the system has them.
+constexpr size_t HOST_LARGE_PAGE = size_t{2} << 20;
+
 // `size` bytes, a power of two and a whole number of pages, on a boundary of their size. They read
 // as zero and take memory only as they are touched, in large pages where the system has them and
 // `large_pages` asks for them. Null when the system has no room.

@@ -15,7 +15,7 @@ namespace {
 constexpr vqPixelFormat DEFAULT_FORMAT = vqPixelFormat::Bgra32;
 
 // A block that can fill a large page.
-constexpr size_t LARGE_BLOCK = size_t{2} << 20;
+constexpr size_t LARGE_BLOCK = HOST_LARGE_PAGE;
 
 // The last large blocks that were given back, the oldest first, up to a few pictures of the size of
 // a large screen. One of the same size serves the next picture, where a new mapping would fault in
@@ -36,27 +36,31 @@ struct {
     size_t bytes = 0;
 } spare_blocks;
 
-// With the lock held.
-void unmap_oldest_spare() {
-    const SpareBlock oldest = spare_blocks.kept.front();
-    std::shift_left(spare_blocks.kept.begin(), spare_blocks.kept.end(), 1);
+// The spares, with the lock held.
+std::span<SpareBlock> spares() { return std::span(spare_blocks.kept).first(spare_blocks.count); }
+
+// Takes the spare at `index` out of the list, with the lock held.
+SpareBlock remove_spare(size_t index) {
+    const std::span<SpareBlock> kept = spares();
+    const SpareBlock removed = kept[index];
+    std::shift_left(kept.begin() + index, kept.end(), 1);
     --spare_blocks.count;
-    spare_blocks.bytes -= oldest.bytes;
+    spare_blocks.bytes -= removed.bytes;
+    return removed;
+}
+
+void unmap_oldest_spare() {
+    const SpareBlock oldest = remove_spare(0);
     host_unmap_memory(oldest.block, oldest.bytes);
 }
 
 // A spare block of `bytes`, or else a new mapping, for which the spares make room if need be.
 void* take_large_block(size_t bytes) {
     const std::scoped_lock lock(spare_blocks.lock);
-    const auto kept = std::span(spare_blocks.kept).first(spare_blocks.count);
+    const std::span<SpareBlock> kept = spares();
     const auto spare = std::ranges::find(kept, bytes, &SpareBlock::bytes);
-    if (spare != kept.end()) {
-        void* block = spare->block;
-        std::shift_left(spare, kept.end(), 1);
-        --spare_blocks.count;
-        spare_blocks.bytes -= bytes;
-        return block;
-    }
+    if (spare != kept.end())
+        return remove_spare(spare - kept.begin()).block;
     void* block = host_map_large_block(bytes);
     while (block == nullptr && spare_blocks.count > 0) {
         unmap_oldest_spare();

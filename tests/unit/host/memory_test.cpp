@@ -29,7 +29,6 @@ TEST(Memory, MapsZeroedBlocksOnABoundaryOfTheirSize) {
 }
 
 TEST(Memory, MapsLargeBlocksFromTheBoundaryOfALargePage) {
-    constexpr size_t LARGE_PAGE = size_t{2} << 20;
-    for (const size_t size : {LARGE_PAGE, 3 * LARGE_PAGE + 12345})
-        expect_usable_block(host_map_large_block(size), size, LARGE_PAGE);
+    for (const size_t size : {HOST_LARGE_PAGE, 3 * HOST_LARGE_PAGE + 12345})
+        expect_usable_block(host_map_large_block(size), size, HOST_LARGE_PAGE);
 }
