@@ -261,19 +261,24 @@ void free_table(vqHeap& heap, vqTable* table) {
     }
 }
 
-// Frees what is not marked, and unmarks the rest.
-void sweep(vqGlobalState& machine) {
-    for (vqObject** link : {&machine.finalize_list, &machine.all_userdata, &machine.all_strings,
-                            &machine.all_objects}) {
-        while (vqObject* object = *link) {
-            if (std::exchange(object->reached, false)) {
-                link = &object->next;
-            } else {
-                *link = object->next;
-                free_object(machine, object);
-            }
+void sweep_list(vqGlobalState& machine, vqObject** link) {
+    while (vqObject* object = *link) {
+        if (std::exchange(object->reached, false)) {
+            link = &object->next;
+        } else {
+            *link = object->next;
+            free_object(machine, object);
         }
     }
+}
+
+// Frees what is not marked, and unmarks the rest. The order of the lists decides which blocks the
+// heap hands out next, and so the addresses that later objects get.
+void sweep(vqGlobalState& machine) {
+    sweep_list(machine, &machine.finalize_list);
+    sweep_list(machine, &machine.all_userdata);
+    vm_string_table_sweep(machine);
+    sweep_list(machine, &machine.all_objects);
 }
 
 // Done before the sweep, so that the string table keeps the size which a busy script fills each
@@ -304,7 +309,6 @@ void vm_collect_garbage(vqState* L) {
     marker.clear_unreached_keys();
 
     sweep(machine);
-    vm_string_table_rebuild(machine);
 
     // With more than half of all memory in use, collect before the rest is gone.
     const size_t in_use = machine.heap.bytes_in_use();

@@ -55,11 +55,12 @@ void push(uintptr_t& bucket, vqString* string) {
 }
 
 // The hash is stirred, since similar texts differ little in its low bits, and its top bits choose
-// one of the power of two of buckets.
-uintptr_t& bucket_of(const vqGlobalState& machine, uint32_t hash) {
+// one of the power of two of buckets. A loop that fills the buckets reads where they lie once: the
+// compiler cannot tell that storing to a bucket leaves the span as it was.
+uintptr_t& bucket_of(std::span<uintptr_t> buckets, uint32_t hash) {
     constexpr uint32_t GOLDEN_RATIO = 0x9E3779B1;
-    const int bucket_bits = std::countr_zero(machine.string_buckets.size());
-    return machine.string_buckets[uint64_t{hash * GOLDEN_RATIO} >> (32 - bucket_bits)];
+    const int bucket_bits = std::countr_zero(buckets.size());
+    return buckets[uint64_t{hash * GOLDEN_RATIO} >> (32 - bucket_bits)];
 }
 
 } // namespace
@@ -67,7 +68,7 @@ uintptr_t& bucket_of(const vqGlobalState& machine, uint32_t hash) {
 vqString* vm_new_lstring(vqState* L, std::string_view text) {
     vqGlobalState& machine = *L->global_state;
     const uint32_t hash = hash_of(text);
-    uintptr_t& bucket = bucket_of(machine, hash);
+    uintptr_t& bucket = bucket_of(machine.string_buckets, hash);
     vqString* string = first_of(bucket);
     if ((bucket & TAG_BITS) == tag_of(hash) && string->hash == hash && string != END_OF_CHAIN &&
         string->text() == text) [[unlikely]]
@@ -89,24 +90,49 @@ vqString* vm_new_lstring(vqState* L, std::string_view text) {
     return string;
 }
 
-void vm_string_table_resize(vqGlobalState& machine, size_t bucket_count) {
-    uintptr_t* buckets =
-        machine.heap.allocate_array(bucket_count, std::bit_cast<uintptr_t>(END_OF_CHAIN));
-    machine.heap.release_array(std::exchange(machine.string_buckets, {buckets, bucket_count}));
-    vm_string_table_rebuild(machine);
-}
+namespace {
 
-void vm_string_table_rebuild(vqGlobalState& machine) {
+void clear_buckets(std::span<uintptr_t> buckets) {
     // Four at a time, which the compiler turns into wide stores.
-    const std::span<uintptr_t> buckets = machine.string_buckets;
     const auto empty = std::bit_cast<uintptr_t>(END_OF_CHAIN);
     size_t index = 0;
     for (; index + 4 <= buckets.size(); index += 4)
         buckets[index] = buckets[index + 1] = buckets[index + 2] = buckets[index + 3] = empty;
     for (; index < buckets.size(); ++index)
         buckets[index] = empty;
+}
+
+// Fills the buckets anew from the list of all strings.
+void rebuild(vqGlobalState& machine) {
+    const std::span<uintptr_t> buckets = machine.string_buckets;
+    clear_buckets(buckets);
     for (vqObject* object = machine.all_strings; object != nullptr; object = object->next) {
         auto* string = static_cast<vqString*>(object);
-        push(bucket_of(machine, string->hash), string);
+        push(bucket_of(buckets, string->hash), string);
+    }
+}
+
+} // namespace
+
+void vm_string_table_resize(vqGlobalState& machine, size_t bucket_count) {
+    uintptr_t* buckets =
+        machine.heap.allocate_array(bucket_count, std::bit_cast<uintptr_t>(END_OF_CHAIN));
+    machine.heap.release_array(std::exchange(machine.string_buckets, {buckets, bucket_count}));
+    rebuild(machine);
+}
+
+void vm_string_table_sweep(vqGlobalState& machine) {
+    const std::span<uintptr_t> buckets = machine.string_buckets;
+    clear_buckets(buckets);
+    vqObject** link = &machine.all_strings;
+    while (auto* string = static_cast<vqString*>(*link)) {
+        if (std::exchange(string->reached, false)) {
+            push(bucket_of(buckets, string->hash), string);
+            link = &string->next;
+        } else {
+            *link = string->next;
+            --machine.string_count;
+            machine.heap.release(string, string->size_in_bytes());
+        }
     }
 }

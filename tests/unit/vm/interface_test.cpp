@@ -36,6 +36,25 @@ TEST_F(Interface, EachTextIsMadeOnce) {
     }
 }
 
+// A collection that frees most texts leaves the string table with the others, and with none of
+// those it freed: each is still found, and each freed one is made anew, once.
+TEST_F(Interface, TextsThatACollectionKeepsAreStillFound) {
+    const auto text = [](int i) { return "t" + std::to_string(i); };
+    for (int i = 0; i < 3000; ++i) {
+        vm_push_string(L, text(i));
+        if (i % 3 != 0)
+            vm_pop(L);
+    }
+    collect();
+    for (int i = 0; i < 3000; ++i) {
+        vm_push_string(L, text(i));
+        vm_push_string(L, text(i));
+        ASSERT_TRUE(vm_raw_equal(L, -2, -1)) << i;
+        ASSERT_EQ(vm_raw_equal(L, i / 3 + 1, -1), i % 3 == 0) << i;
+        vm_pop(L, 2);
+    }
+}
+
 TEST_F(Interface, MovingValues) {
     for (double number : {1, 2, 3, 4})
         push(number);
