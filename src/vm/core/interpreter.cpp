@@ -13,6 +13,8 @@
 #include "vm/core/operators.h"
 #include "vm/core/table.h"
 
+#include <cstring>
+
 namespace {
 
 #define VQ_INLINE [[gnu::always_inline]] inline
@@ -132,8 +134,9 @@ VQ_INLINE bool answer_at_once(vqState* L, const vqCallRecord* call, vqValue* com
 VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
     constexpr size_t GROUP = 4;
     static_assert(GROUP <= VM_STACK_RESERVE);
+    static_assert(std::bit_cast<uint64_t>(vqValue::nil()) == UINT64_MAX);
     do {
-        slot[0] = slot[1] = slot[2] = slot[3] = vqValue::nil();
+        std::memset(static_cast<void*>(slot), 0xFF, GROUP * sizeof *slot); // nil in every byte
         slot += GROUP;
     } while (slot < end);
 }
@@ -468,9 +471,33 @@ ENTERED_BY_JUMP(ForLoop) {
     ADVANCE(1);
 }
 
+// A script function's frame is made here, and a command is left to call_native. Call and CallOpen
+// each have a copy, as a label that one of them fell into would start a cache line, and the call
+// would run through the padding before it.
+#define CALL(end_of_arguments) {                                                                   \
+        arguments_end = (end_of_arguments);                                                        \
+        vqValue* function = base + op->a;                                                          \
+        REQUIRE(function->is_function());                                                          \
+        vqClosure* callee = function->as_function();                                               \
+        if (callee->entry == nullptr) [[unlikely]] {                                               \
+            REQUIRE(callee->is_native());                                                          \
+            goto call_native;                                                                      \
+        }                                                                                          \
+        vqValue* frame_top = function + 1 + callee->register_count;                                \
+        REQUIRE(frame_top <= L->stack_limit && call != L->last_call);                              \
+        SAVE_POSITION();                                                                           \
+        clear_slots(arguments_end, frame_top);                                                     \
+        L->cur_call = ++call;                                                                      \
+        call->base = base = function + 1;                                                          \
+        call->closure = callee;                                                                    \
+        globals = callee->globals;                                                                 \
+        call->wanted = static_cast<int>(op->c) - 1;                                                \
+        call->lost_tail_calls = 0;                                                                 \
+        JUMP_TO(callee->entry);                                                                    \
+    }
+
 CallOpen:
-    arguments_end = L->top;
-    goto call_function;
+    CALL(L->top)
 
 // A command is called as from the function that it would replace; a script function has to take
 // over the frame, which is General's to do.
@@ -480,26 +507,8 @@ TailCall:
     goto call_native;
 
 Call:
-    arguments_end = base + op->a + op->b;
-call_function: {
-    vqValue* function = base + op->a;
-    REQUIRE(function->is_function());
-    vqClosure* callee = function->as_function();
-    if (callee->entry != nullptr) {
-        vqValue* frame_top = function + 1 + callee->register_count;
-        REQUIRE(frame_top <= L->stack_limit && call != L->last_call);
-        SAVE_POSITION();
-        clear_slots(arguments_end, frame_top);
-        L->cur_call = ++call;
-        call->base = base = function + 1;
-        call->closure = callee;
-        globals = callee->globals;
-        call->wanted = static_cast<int>(op->c) - 1;
-        call->lost_tail_calls = 0;
-        JUMP_TO(callee->entry);
-    }
-    REQUIRE(callee->is_native());
-}
+    CALL(base + op->a + op->b)
+
 call_native: {
     vqValue* function = base + op->a;
     const int wanted = static_cast<int>(op->c) - 1;
