@@ -40,17 +40,21 @@ VQ_INLINE bool pump_is_due() { return vm_pump_due.load(std::memory_order_relaxed
     return false;
 }
 
-// The slot of the op's string constant in `table`, or null. Tables that were built alike keep a key
-// in the same node, so the node where the op found it last is tried first.
-VQ_INLINE vqValue* find_field(const vqTable* table, vqOp* op) {
+// The slot of the op's string constant in `table`, if it lies in the node where the op found it
+// last: tables that were built alike keep a key in the same node. Else null, and the op learns the
+// node and starts again (see FIND_FIELD).
+VQ_INLINE vqValue* find_field(const vqTable* table, const vqOp* op) {
     vqNode* node = &table->nodes[op->c & table->node_mask];
-    if (!node->key.is_identical(op->constant)) [[unlikely]] {
-        node = vm_table_find_string(table, op->constant);
-        if (node == nullptr)
-            return nullptr;
-        op->c = static_cast<uint32_t>(node - table->nodes);
-    }
-    return &node->value;
+    return node->key.is_identical(op->constant) ? &node->value : nullptr;
+}
+
+// Points the op at the node that holds its key in `table`. False if the table lacks the key.
+VQ_INLINE bool learn_field(const vqTable* table, vqOp* op) {
+    const vqNode* node = vm_table_find_string(table, op->constant);
+    if (node == nullptr)
+        return false;
+    op->c = static_cast<uint32_t>(node - table->nodes);
+    return true;
 }
 
 // Stores the op's absent string key as the table would, if the node where its chain begins was
@@ -254,6 +258,21 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
         ADVANCE(1);                                                                                \
     }
 
+// The slot of the op's string constant in `table`, which holds it. Where the op has to learn the
+// node first, it starts again: a path that joined the quick one after the search would join it at a
+// label, and every read would run through the padding that starts a cache line there.
+#define FIND_FIELD(slot, table)                                                                    \
+    vqValue* slot = find_field(table, op);                                                         \
+    if (slot == nullptr) [[unlikely]] {                                                            \
+        REQUIRE(learn_field(table, op));                                                           \
+        DISPATCH();                                                                                \
+    }
+
+#define GET_FIELD(table) {                                                                         \
+        FIND_FIELD(field, table)                                                                   \
+        GET(field)                                                                                 \
+    }
+
 #define SET_FIELD(target_table, value) {                                                           \
         vqTable* table = (target_table);                                                           \
         vqValue* slot = find_field(table, op);                                                     \
@@ -261,6 +280,8 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
             *slot = (value);                                                                       \
             ADVANCE(1);                                                                            \
         }                                                                                          \
+        if (slot == nullptr && learn_field(table, op))                                             \
+            DISPATCH();                                                                            \
         REQUIRE(accepts_new_keys(table));                                                          \
         if (slot == nullptr && add_field(table, op, value))                                        \
             ADVANCE(1);                                                                            \
@@ -354,7 +375,7 @@ SetUpvalue:
     ADVANCE(1);
 
 GetGlobal:
-    GET(find_field(globals, op))
+    GET_FIELD(globals)
 
 SetGlobal:
     SET_FIELD(globals, base[op->a])
@@ -362,14 +383,10 @@ SetGlobal:
 // A SetGlobal that a GetGlobal of the same name follows: that is given the value stored. Where the
 // field is absent or nil, or the value is, a metamethod may have its say, and each op runs alone.
 SetGlobalAndGet: {
-    vqNode* node = &globals->nodes[op->c & globals->node_mask];
-    if (!node->key.is_identical(op->constant)) [[unlikely]] {
-        REQUIRE(find_field(globals, op) != nullptr);
-        DISPATCH(); // again, now that the op knows the node
-    }
+    FIND_FIELD(slot, globals)
     const vqValue value = base[op->a];
-    REQUIRE(!node->value.is_nil() && !value.is_nil());
-    node->value = value;
+    REQUIRE(!slot->is_nil() && !value.is_nil());
+    *slot = value;
     base[op[1].a] = value;
     carried = value.as_number();
     ADVANCE(2);
@@ -377,13 +394,13 @@ SetGlobalAndGet: {
 
 GetField:
     REQUIRE(base[op->b].is_table());
-    GET(find_field(base[op->b].as_table(), op))
+    GET_FIELD(base[op->b].as_table())
 
 GetMethod: {
     const vqValue object = base[op->b];
     REQUIRE(object.is_table());
-    const vqValue* method = find_field(object.as_table(), op);
-    REQUIRE(holds_value(method));
+    FIND_FIELD(method, object.as_table())
+    REQUIRE(!method->is_nil());
     base[op->a + 1] = object;
     base[op->a] = *method;
     ADVANCE(1);

@@ -11,6 +11,15 @@ protected:
         if (GetParam())
             forbid_shortcuts();
     }
+
+    // With `others` fields before "x", which holds their number.
+    void push_table_with_x(int others) {
+        vm_new_table(L);
+        for (int i = 0; i <= others; ++i) {
+            push(i + 0.);
+            vm_set_field(L, -2, i == others ? "x" : std::to_string(i));
+        }
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(, Interpreter, testing::Bool(),
@@ -528,13 +537,31 @@ TEST_P(Interpreter, OneInstructionReadsTablesOfAnyLayout) {
     define("getx", {{abc(OP_GETTABLE, 0, 0, K(0)), give(0)}, {"x"}});
     for (int others : {40, 0, 3, 40}) {
         vm_get_field(L, VM_GLOBALS_INDEX, "getx");
-        vm_new_table(L);
-        for (int i = 0; i <= others; ++i) {
-            push(i + 0.);
-            vm_set_field(L, -2, i == others ? "x" : std::to_string(i));
-        }
+        push_table_with_x(others);
         ASSERT_EQ(vm_pcall(L, 1, 1), VQ_OK);
         EXPECT_EQ(vm_to_number(L, -1), others);
+    }
+}
+
+// A store of t.x gives -1, read back; a method gives the field.
+TEST_P(Interpreter, OneInstructionStoresAndFindsMethodsInTablesOfAnyLayout) {
+    const std::pair<std::string, Function> cases[] = {
+        {"method", {{abc(OP_SELF, 1, 0, K(0)), give(1)}, {"x"}}},
+        {"constant",
+         {{abc(OP_SETTABLE, 0, K(0), K(1)), abc(OP_GETTABLE, 0, 0, K(0)), give(0)}, {"x", -1.0}}},
+        {"register",
+         {{abx(OP_LOADK, 1, 1), abc(OP_SETTABLE, 0, K(0), 1), abc(OP_GETTABLE, 0, 0, K(0)),
+           give(0)},
+          {"x", -1.0}}},
+    };
+    for (const auto& [name, function] : cases) {
+        define(name, function);
+        for (int others : {40, 0, 3, 40}) {
+            vm_get_field(L, VM_GLOBALS_INDEX, name);
+            push_table_with_x(others);
+            ASSERT_EQ(vm_pcall(L, 1, 1), VQ_OK) << name;
+            EXPECT_EQ(vm_to_number(L, -1), name == "method" ? others : -1) << name;
+        }
     }
 }
 
