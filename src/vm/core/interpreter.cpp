@@ -294,10 +294,16 @@ VQ_INLINE void clear_slots(vqValue* slot, const vqValue* end) {
         REQUIRE(base[op->a].is_table());                                                           \
         vqTable* table = base[op->a].as_table();                                                   \
         vqValue* item = vm_table_find_item(table, key);                                            \
-        if (item != nullptr && !(value).is_nil() &&                                                \
-            (!item->is_nil() || accepts_new_keys(table))) [[likely]] {                             \
-            *item = (value);                                                                       \
-            ADVANCE(1);                                                                            \
+        if (item != nullptr && !(value).is_nil()) [[likely]] {                                     \
+            /* a store on each way, as a label where the two joined would start a cache line */  \
+            if (!item->is_nil()) [[likely]] {                                                      \
+                *item = (value);                                                                   \
+                ADVANCE(1);                                                                        \
+            }                                                                                      \
+            if (accepts_new_keys(table)) {                                                         \
+                *item = (value);                                                                   \
+                ADVANCE(1);                                                                        \
+            }                                                                                      \
         }                                                                                          \
         REQUIRE(accepts_new_keys(table));                                                          \
         SAVE_POSITION();                                                                           \
