@@ -241,9 +241,8 @@ void free_table(vqHeap& heap, vqTable* table) {
     if (object->kind == vqKind::Table) [[likely]] // most of what scripts make and drop
         return free_table(heap, static_cast<vqTable*>(object));
     switch (object->kind) {
-    case vqKind::String:
-        --machine.string_count;
-        return destroy(heap, static_cast<vqString*>(object));
+    case vqKind::String: // on no list but the string table's, which frees its own
+        __builtin_unreachable();
     case vqKind::Table:
         return free_table(heap, static_cast<vqTable*>(object));
     case vqKind::Closure:
