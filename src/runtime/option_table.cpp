@@ -9,8 +9,9 @@ constexpr int FIELD = -1; // where a field lies while it is read, and its index 
 
 vqLayerFinder layer_finder = nullptr;
 
-// The integer readers want the number itself; only rt_opt_number also reads a numeric string.
-double check_number_field(vqState* L, const char* key) {
+double check_number_field(vqState* L, const char* key, vqNumberText text) {
+    if (text == vqNumberText::Read)
+        return vm_check_number_named(L, FIELD, key);
     if (vm_type(L, FIELD) != VM_TYPE_NUMBER)
         vm_raise_error(L, error_with_text(ERR_FIELD_NUMBER_EXPECTED, key));
     return vm_to_number(L, FIELD);
@@ -39,23 +40,24 @@ std::optional<double> rt_opt_number(vqState* L, int table, const char* key) {
     return read_field(L, table, key, [&] { return vm_check_number_named(L, FIELD, key); });
 }
 
-std::optional<int32_t> rt_opt_int(vqState* L, int table, const char* key) {
-    return read_field(L, table, key, [&] { return to_int32(check_number_field(L, key)); });
+std::optional<int32_t> rt_opt_int(vqState* L, int table, const char* key, vqNumberText text) {
+    return read_field(L, table, key, [&] { return to_int32(check_number_field(L, key, text)); });
 }
 
-std::optional<uint32_t> rt_opt_uint(vqState* L, int table, const char* key) {
-    return read_field(L, table, key, [&] { return to_word(check_number_field(L, key)); });
+std::optional<uint32_t> rt_opt_uint(vqState* L, int table, const char* key, vqNumberText text) {
+    return read_field(L, table, key, [&] { return to_word(check_number_field(L, key, text)); });
 }
 
-std::optional<bool> rt_opt_bool(vqState* L, int table, const char* key) {
-    const std::optional<int32_t> number = rt_opt_int(L, table, key);
+std::optional<bool> rt_opt_bool(vqState* L, int table, const char* key, vqNumberText text) {
+    const std::optional<int32_t> number = rt_opt_int(L, table, key, text);
     return number ? std::optional(*number != 0) : std::nullopt;
 }
 
 std::optional<vqObjectId> rt_opt_object_id(vqState* L, int table, const char* key) {
     return read_field(L, table, key, [&] {
         const std::optional<vqObjectId> handle = rt_to_handle(L, FIELD);
-        return handle ? *handle : vqObjectId{to_int32(check_number_field(L, key))};
+        return handle ? *handle
+                      : vqObjectId{to_int32(check_number_field(L, key, vqNumberText::Refused))};
     });
 }
 

@@ -2,8 +2,9 @@
 //
 // `table` is the table's absolute stack index and `key` is in lower case. A field that is missing
 // or Nil gives nothing, so a default reads `rt_opt_int(L, 2, "x").value_or(0)`. A field of the
-// wrong type raises an error that names the key. A string that holds a number is a number only to
-// rt_opt_number; the integer readers, and so rt_opt_bool, want the number itself.
+// wrong type raises an error that names the key. A string that holds a number is a number to
+// rt_opt_number; the integer readers, and so rt_opt_bool, want the number itself unless they are
+// told to read such text (a layer's style table is the one that says so).
 #pragma once
 
 #include <array>
@@ -12,10 +13,16 @@
 
 #include "runtime/arguments.h"
 
+// Whether an integer reader takes a string that holds a number.
+enum class vqNumberText : bool { Refused, Read };
+
 std::optional<double> rt_opt_number(vqState* L, int table, const char* key);
-std::optional<int32_t> rt_opt_int(vqState* L, int table, const char* key);   // to_int32
-std::optional<uint32_t> rt_opt_uint(vqState* L, int table, const char* key); // to_word: colours
-std::optional<bool> rt_opt_bool(vqState* L, int table, const char* key);     // rt_opt_int is not 0
+std::optional<int32_t> rt_opt_int(vqState* L, int table, const char* key, // to_int32
+                                  vqNumberText text = vqNumberText::Refused);
+std::optional<uint32_t> rt_opt_uint(vqState* L, int table, const char* key, // to_word: colours
+                                    vqNumberText text = vqNumberText::Refused);
+std::optional<bool> rt_opt_bool(vqState* L, int table, const char* key, // rt_opt_int is not 0
+                                vqNumberText text = vqNumberText::Refused);
 std::optional<vqObjectId> rt_opt_object_id(vqState* L, int table, const char* key);
 
 // A string up to its first NUL, or a number as text.

@@ -48,7 +48,8 @@ vqResult<bool> read_scale_and_rotation(vqState* L, int table, vqTransform& trans
             changed = true;
         }
     }
-    if (const auto angle = rt_opt_int(L, table, "rotate"); angle && *angle != transform.rotation) {
+    if (const auto angle = style_opt_int(L, table, "rotate");
+        angle && *angle != transform.rotation) {
         transform.rotation = *angle % 360;
         changed = true;
     }
@@ -76,8 +77,8 @@ vqResult<std::optional<vqPoint>> read_position(vqState* L, int table, vqPoint gi
                                                vqAnchor& anchor) {
     const bool anchored_x = VQ_TRY(xform_read_anchor(L, table, "anchorx", anchor.x));
     const bool anchored_y = VQ_TRY(xform_read_anchor(L, table, "anchory", anchor.y));
-    const std::optional<int32_t> x = rt_opt_int(L, table, "x");
-    const std::optional<int32_t> y = rt_opt_int(L, table, "y");
+    const std::optional<int32_t> x = style_opt_int(L, table, "x");
+    const std::optional<int32_t> y = style_opt_int(L, table, "y");
     if (!anchored_x && !anchored_y && !x && !y)
         return std::nullopt;
     return vqPoint{x.value_or(anchored_x ? given.x : USELAYERPOSITION),
@@ -97,9 +98,9 @@ bool read_level(vqState* L, int table, const char* key, uint8_t& level) {
 bool read_colouring(vqState* L, int table, vqLayer& layer) {
     bool changed = read_level(L, table, "transparency", layer.transparency);
     changed |= read_level(L, table, "tint", layer.tint);
-    if (const auto colour = rt_opt_uint(L, table, "tintcolor"))
+    if (const auto colour = style_opt_uint(L, table, "tintcolor"))
         changed |= std::exchange(layer.tint_colour, *colour) != *colour;
-    const std::optional<bool> hidden = rt_opt_bool(L, table, "hidden");
+    const std::optional<bool> hidden = style_opt_bool(L, table, "hidden");
     layer.hidden = hidden.value_or(layer.hidden);
     return changed || hidden.has_value();
 }
@@ -111,7 +112,7 @@ vqResult<bool> read_clipping(vqState* L, int table, vqLayer& layer) {
         layer.base->clip = layer.transformed->clip = layer.display->clip = nullptr;
     else if (id)
         layer.base->clip = VQ_TRY(clipregion_find(*id));
-    const std::optional<bool> fixed = rt_opt_bool(L, table, "nocliptransform");
+    const std::optional<bool> fixed = style_opt_bool(L, table, "nocliptransform");
     layer.no_clip_transform = fixed.value_or(layer.no_clip_transform);
     return id.has_value() || fixed.has_value();
 }
@@ -126,7 +127,7 @@ vqResult<Changes> read_common_keys(vqState* L, int table, vqLayer& layer,
     if (changes.position && redrawing.cursor)
         return ERR_WRONG_USAGE;
     changes.transform.smooth =
-        rt_opt_bool(L, table, "smoothscale").value_or(layer.transform.smooth);
+        style_opt_bool(L, table, "smoothscale").value_or(layer.transform.smooth);
 
     vqLayer changed = layer;
     changes.recoloured = read_colouring(L, table, changed);

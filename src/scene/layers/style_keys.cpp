@@ -19,17 +19,17 @@ public:
     Reader(vqState* L, int table) : L(L), table(table) {}
 
     bool operator()(const char* key, int32_t& field) {
-        return take(rt_opt_int(L, table, key), field);
+        return take(style_opt_int(L, table, key), field);
     }
     bool operator()(const char* key, uint32_t& field) {
-        return take(rt_opt_uint(L, table, key), field);
+        return take(style_opt_uint(L, table, key), field);
     }
     bool operator()(const char* key, vqObjectId& field) {
         return take(rt_opt_object_id(L, table, key), field);
     }
 
     bool both(const char* key, vqSize& field) {
-        const auto side = rt_opt_int(L, table, key);
+        const auto side = style_opt_int(L, table, key);
         return take(side ? std::optional(vqSize{*side, *side}) : std::nullopt, field);
     }
 

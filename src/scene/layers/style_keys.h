@@ -1,7 +1,20 @@
 // The keys of a style table that belong to one kind of layer, in both directions.
 #pragma once
 
+#include "runtime/option_table.h"
 #include "scene/layers/layer.h"
+
+// The whole numbers, words and flags of a style table, which unlike those of other option tables
+// may also be written as text that holds them.
+inline std::optional<int32_t> style_opt_int(vqState* L, int table, const char* key) {
+    return rt_opt_int(L, table, key, vqNumberText::Read);
+}
+inline std::optional<uint32_t> style_opt_uint(vqState* L, int table, const char* key) {
+    return rt_opt_uint(L, table, key, vqNumberText::Read);
+}
+inline std::optional<bool> style_opt_bool(vqState* L, int table, const char* key) {
+    return rt_opt_bool(L, table, key, vqNumberText::Read);
+}
 
 // A layer as a style table wants it drawn.
 struct vqRedrawing {

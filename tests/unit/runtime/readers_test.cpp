@@ -77,12 +77,18 @@ TEST_F(Readers, OptionFieldsConvertOrNameTheirKey) {
     EXPECT_EQ(rt_opt_number(L, 1, "x"), -7.9);
     EXPECT_EQ(rt_opt_string(L, 1, "color"), "4278190080");
     EXPECT_EQ(rt_opt_int(L, 1, "missing"), std::nullopt);
-    // A string that holds a number is one only where a fraction is wanted.
+    // A string that holds a number is one only where a fraction is wanted, or where the caller
+    // asks for such text.
     const std::function<void()> integer_readers[] = {
         [&] { rt_opt_int(L, 1, "x"); }, [&] { rt_opt_uint(L, 1, "x"); },
         [&] { rt_opt_bool(L, 1, "x"); }, [&] { rt_opt_object_id(L, 1, "x"); }};
     for (const auto& read : integer_readers)
         EXPECT_EQ(rt_error_text(raised(read)), "Number expected in table argument \"x\"!");
+    EXPECT_EQ(rt_opt_int(L, 1, "x", vqNumberText::Read), -7);
+    EXPECT_EQ(rt_opt_uint(L, 1, "x", vqNumberText::Read), 0xFFFFFFF9);
+    EXPECT_EQ(rt_opt_bool(L, 1, "x", vqNumberText::Read), true);
+    EXPECT_EQ(rt_error_text(raised([&] { rt_opt_int(L, 1, "name", vqNumberText::Read); })),
+              "Number expected in table argument \"name\"!");
     EXPECT_EQ(rt_error_text(raised([&] { rt_opt_number(L, 1, "name"); })),
               "Number expected in table argument \"name\"!");
     EXPECT_EQ(rt_error_text(raised([&] { rt_opt_string(L, 1, "list"); })),
