@@ -9,15 +9,11 @@ namespace {
 
 constexpr int32_t NAMELESS_EFFECT = 113; // played as RANDOMEFFECT
 
-// What the request asks for is checked before anything changes, so that a refusal leaves the
-// display, its pictures and their layers as they were.
+// The effect is checked before anything changes, so that a refusal leaves the display, its
+// pictures and their layers as they were.
 vqError check_request(const vqFXRequest& request) {
     const vqEffectId effect = request.effect.id;
     if (effect != FX_RANDOMEFFECT && effect != NAMELESS_EFFECT && !tfx_find_family(effect).make)
-        return ERR_WRONG_USAGE;
-    if (request.async && request.kind == vqObjectType::BGPic)
-        return ERR_WRONG_USAGE;
-    if (request.with_layers && !current_output.display->layers_on)
         return ERR_WRONG_USAGE;
     return VQ_OK;
 }
