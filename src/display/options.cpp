@@ -98,9 +98,13 @@ int32_t resolve_scale_side(int32_t side, int32_t whole) {
 
 } // namespace
 
+vqError display_check_bgpic_free(const vqBGPic& bgpic, const vqDisplay* changed) {
+    const vqDisplay* showing = display_showing(bgpic);
+    return showing && showing != changed ? ERR_BGPIC_IN_USE : VQ_OK;
+}
+
 vqError display_choose_bgpic(vqBGPic& bgpic, const vqDisplay* changed, vqDisplayOptions& options) {
-    if (const vqDisplay* showing = display_showing(bgpic); showing && showing != changed)
-        return ERR_BGPIC_IN_USE;
+    VQ_TRY(display_check_bgpic_free(bgpic, changed));
     options.bgpic = &bgpic;
     options.size = bgpic_script_set(bgpic).size;
     return VQ_OK;

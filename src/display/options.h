@@ -20,5 +20,8 @@ vqError display_parse_options(vqState* L, int table, const vqDisplay* changed,
 // what is missing.
 vqPoint bgpic_parse_xy_options(vqState* L, int index);
 
+// Refuses a picture that another display than `changed` shows.
+vqError display_check_bgpic_free(const vqBGPic& bgpic, const vqDisplay* changed);
+
 // Makes `bgpic` the picture, and its size the size, unless another display shows it.
 vqError display_choose_bgpic(vqBGPic& bgpic, const vqDisplay* changed, vqDisplayOptions& options);

@@ -68,7 +68,8 @@ vqResult<vqDrawOptions> choose_options(const vqObjectDrawing& drawing, const vqD
     return xform_parse_options(drawing.L, drawing.options_arg, source.part.size(), rules);
 }
 
-vqResult<Job> prepare(const vqObjectDrawing& drawing) {
+// What is drawn, from where and to where.
+vqResult<Job> locate(const vqObjectDrawing& drawing) {
     vqDrawSource source = VQ_TRY(find_source(drawing));
     const vqSize size = source.part.size();
     if (size.empty())
@@ -81,15 +82,21 @@ vqResult<Job> prepare(const vqObjectDrawing& drawing) {
         position = {position.x == SAME_AS_SOURCE ? from.x : position.x,
                     position.y == SAME_AS_SOURCE ? from.y : position.y};
     source.part = VQ_TRY(gfx_cut_region(rect_at(from, size), source.picture.size()));
+    return Job{std::move(source), std::move(options), position};
+}
+
+vqResult<Job> prepare(const vqObjectDrawing& drawing) {
+    Job job = VQ_TRY(locate(drawing));
     VQ_TRY(select_target_check());
 
     if (drawing.with_layers) {
+        vqDrawSource& source = job.source;
         const auto& bgpic = static_cast<const vqBGPic&>(*source.object);
         source.picture = image_copy_region(*bgpic_render_layers(bgpic, source.part), source.part);
         source.part = rect_of(source.part.size());
         source.temporary = true;
     }
-    return Job{std::move(source), std::move(options), position};
+    return job;
 }
 
 void show_untransformed(const Job& job) {
@@ -138,6 +145,8 @@ vqError gfx_draw_object(const vqObjectDrawing& drawing) {
         show_transformed(job);
     return VQ_OK;
 }
+
+vqError gfx_check_bgpic_part(const vqObjectDrawing& drawing) { return locate(drawing).error(); }
 
 vqResult<std::shared_ptr<vqBitmap>> gfx_take_bgpic_part(const vqObjectDrawing& drawing) {
     const Job job = VQ_TRY(prepare(drawing));

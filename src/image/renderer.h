@@ -36,6 +36,9 @@ struct vqDrawSource {
 
 vqError gfx_draw_object(const vqObjectDrawing& drawing);
 
+// Finds the picture of a part and checks the part as the two calls below do, and changes nothing.
+vqError gfx_check_bgpic_part(const vqObjectDrawing& drawing);
+
 // For a transition with layers off: nothing is drawn, and the part, cut to its picture, comes back
 // as a bitmap of its own.
 vqResult<std::shared_ptr<vqBitmap>> gfx_take_bgpic_part(const vqObjectDrawing& drawing);

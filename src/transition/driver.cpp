@@ -9,41 +9,52 @@ namespace {
 
 constexpr int32_t NAMELESS_EFFECT = 113; // played as RANDOMEFFECT
 
-// What the request asks for is checked before anything changes, so that a refusal leaves the
-// display, its pictures and their layers as they were.
-vqError check_request(const vqFXRequest& request) {
+// A transition plays on the display. It ends a selection of the very object that it draws, and an
+// asynchronous one may start while the shown picture is selected. Gives whether it ends one.
+vqResult<bool> check_output(const vqFXRequest& request) {
+    const vqDisplay& display = *current_output.display;
+    // Ending the double buffer gives the display back as the output.
+    if (display.output_kind == vqObjectType::Display ||
+        display.double_buffering == vqDoubleBuffering::On)
+        return false;
+
+    const bool picture_selected = display.output_kind == vqObjectType::BGPic;
+    const vqObjectType selected = picture_selected ? vqObjectType::BGPic : vqObjectType::Brush;
+    if (request.kind == selected && output_is_object(selected, request.id))
+        return true;
+    if (!picture_selected) {
+        VQ_TRY(output_check_no_plane_selected());
+        return false;
+    }
+    const bool shown_selected = display.layers_on && current_output.target == display.bgpic;
+    if (request.async && shown_selected)
+        return false;
+    return ERR_BGPIC_SELECTED;
+}
+
+// Every check comes before the first change, so that a refusal leaves the display, its pictures
+// and their layers as they were; and in the order in which the transition would come upon the
+// faults, so that of two it reports the same one. Gives whether a selection is to be ended.
+vqResult<bool> check_request(const vqFXRequest& request) {
+    const bool ends_selection = VQ_TRY(check_output(request));
+    VQ_TRY(tfx_check_subject(request));
     const vqEffectId effect = request.effect.id;
     if (effect != FX_RANDOMEFFECT && effect != NAMELESS_EFFECT && !tfx_find_family(effect).make)
         return ERR_WRONG_USAGE;
-    if (request.async && request.kind == vqObjectType::BGPic)
-        return ERR_WRONG_USAGE;
-    if (request.with_layers && !current_output.display->layers_on)
-        return ERR_WRONG_USAGE;
-    return VQ_OK;
+    return ends_selection;
 }
 
 vqError end_double_buffering(vqDisplay& display) {
     return display.double_buffering == vqDoubleBuffering::On ? dblbuf_end(display) : VQ_OK;
 }
 
-// A transition plays on the display. It ends a selection of the very object that it draws, and an
-// asynchronous one may start while the shown picture is selected.
-vqError claim_display(const vqFXRequest& request) {
+vqError claim_display(bool end_selection) {
     vqDisplay& display = *current_output.display;
     VQ_TRY(end_double_buffering(display));
-    if (display.output_kind == vqObjectType::Display)
+    if (!end_selection)
         return VQ_OK;
-
-    const bool picture_selected = display.output_kind == vqObjectType::BGPic;
-    const vqObjectType selected = picture_selected ? vqObjectType::BGPic : vqObjectType::Brush;
-    if (request.kind == selected && output_is_object(selected, request.id)) {
-        display_restore_output(display);
-        return end_double_buffering(display);
-    }
-    if (!picture_selected)
-        return output_check_no_plane_selected();
-    const bool shown_selected = display.layers_on && current_output.target == display.bgpic;
-    return request.async && shown_selected ? VQ_OK : ERR_BGPIC_SELECTED;
+    display_restore_output(display);
+    return end_double_buffering(display);
 }
 
 vqEffectSettings settle_effect(const vqFXRequest& request) {
@@ -99,9 +110,8 @@ vqResult<Outcome> start_and_play(const std::shared_ptr<vqTransition>& transition
 } // namespace
 
 vqResult<std::optional<vqObjectId>> tfx_run(const vqFXRequest& request) {
-    VQ_TRY(check_request(request));
     for (;;) {
-        VQ_TRY(claim_display(request));
+        VQ_TRY(claim_display(VQ_TRY(check_request(request))));
         vqFXRequest settled = request;
         settled.effect = settle_effect(request);
         const auto transition = std::make_shared<vqTransition>(settled);

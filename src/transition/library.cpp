@@ -87,6 +87,8 @@ int cmd_display_transition_fx(vqState* L) {
     rt_check_arg_count(L, 1, 4);
     vqFXRequest request = {.kind = vqObjectType::BGPic, .id = rt_get_object_id_arg(L, 1)};
     read_effect(L, 2, request);
+    if (request.async)
+        return ERR_WRONG_USAGE;
     request.window_position = bgpic_parse_xy_options(L, 2);
     return run(L, request);
 }
@@ -102,6 +104,8 @@ int cmd_display_bgpic_part_fx(vqState* L) {
         request.position = {rt_opt_int_arg(L, 9, from.x), rt_opt_int_arg(L, 10, from.y)};
         request.with_layers = rt_opt_int_arg(L, 11, 0) != 0;
     }
+    if (request.with_layers && !current_output.display->layers_on)
+        return ERR_WRONG_USAGE;
     return run(L, request);
 }
 

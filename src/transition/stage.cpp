@@ -8,6 +8,7 @@
 #include "display/blit/primitives.h"
 #include "display/blit/window.h"
 #include "display/display.h"
+#include "display/options.h"
 #include "image/brush.h"
 #include "image/renderer.h"
 #include "scene/text/text_object.h"
@@ -62,10 +63,17 @@ vqResult<vqSceneChange> switch_or_show(const vqFXRequest& request, vqDisplay& di
     }
 }
 
-vqError switch_bgpic(const vqFXRequest& request, vqStage& stage) {
+// The picture that is to take the place of the shown one, if it may.
+vqResult<const vqBGPic*> find_new_bgpic(const vqFXRequest& request, const vqDisplay& display) {
     const vqBGPic& bgpic = *VQ_TRY(bgpic_find(request.id));
-    if (!is_opaque(bgpic) || !is_opaque(*stage.scene))
+    if (!is_opaque(bgpic) || !is_opaque(*display.bgpic))
         return ERR_WRONG_USAGE;
+    VQ_TRY(display_check_bgpic_free(bgpic, &display));
+    return &bgpic;
+}
+
+vqError switch_bgpic(const vqFXRequest& request, vqStage& stage) {
+    const vqBGPic& bgpic = *VQ_TRY(find_new_bgpic(request, *stage.display));
     stage.scene = nullptr; // the picture that leaves may be freed by the switch
     const vqSceneChange change = VQ_TRY(switch_or_show(request, *stage.display, bgpic));
     stage.is_bgpic = true;
@@ -104,14 +112,18 @@ vqError find_text_object(const vqFXRequest& request, vqStage& stage, vqImageLock
     return VQ_OK;
 }
 
+vqObjectDrawing part_drawing(const vqFXRequest& request) {
+    return {.type = vqObjectType::BGPicPart,
+            .id = request.id,
+            .part = request.part,
+            .position = request.position,
+            .with_layers = request.with_layers,
+            .order = {.quiet = true}};
+}
+
 vqError find_bgpic_part(const vqFXRequest& request, vqStage& stage, vqImageLock& lock) {
     lock = vqImageLock(bgpic_list().share(*VQ_TRY(bgpic_find(request.id))));
-    const vqObjectDrawing drawing = {.type = vqObjectType::BGPicPart,
-                                     .id = request.id,
-                                     .part = request.part,
-                                     .position = request.position,
-                                     .with_layers = request.with_layers,
-                                     .order = {.quiet = true}};
+    const vqObjectDrawing drawing = part_drawing(request);
     if (stage.display->layers_on) {
         VQ_TRY(gfx_draw_object(drawing));
         return take_top_layer(stage);
@@ -121,16 +133,16 @@ vqError find_bgpic_part(const vqFXRequest& request, vqStage& stage, vqImageLock&
     return VQ_OK;
 }
 
-vqError find_layer(const vqFXRequest& request, vqStage& stage) {
-    if (!stage.display->layers_on)
+vqResult<vqLayer*> find_layer(const vqFXRequest& request, const vqDisplay& display,
+                              const vqBGPic& scene) {
+    if (!display.layers_on)
         return ERR_LAYERS_REQUIRED;
-    vqLayer* layer = layers_get_by_position(*stage.scene, request.id.number);
+    vqLayer* layer = layers_get_by_position(scene, request.id.number);
     if (!layer)
         return ERR_LAYER_RANGE;
     if (asyncdraw_uses_object(*layer))
         return ERR_LAYER_HAS_ASYNC_DRAW;
-    stage.layer = layer->shared_from_this();
-    return VQ_OK;
+    return layer;
 }
 
 // Hidden layers count too.
@@ -180,6 +192,23 @@ std::shared_ptr<vqBitmap> tfx_grab_scene(const vqStage& stage, bool with_layer) 
 
 } // namespace
 
+vqError tfx_check_subject(const vqFXRequest& request) {
+    const vqDisplay& display = *current_output.display;
+    switch (request.kind) {
+    case vqObjectType::BGPic:
+        return find_new_bgpic(request, display).error();
+    case vqObjectType::Brush:
+        return brush_find(request.id).error();
+    case vqObjectType::TextObject:
+        return textobj_find(request.id).error();
+    case vqObjectType::BGPicPart:
+        VQ_TRY(bgpic_find(request.id));
+        return gfx_check_bgpic_part(part_drawing(request));
+    default:
+        return find_layer(request, display, *display.bgpic).error();
+    }
+}
+
 vqError tfx_find_subject(const vqFXRequest& request, vqStage& stage, vqImageLock& lock) {
     stage.display = current_output.display;
     stage.scene = bgpic_list().share(*current_output.target);
@@ -195,7 +224,8 @@ vqError tfx_find_subject(const vqFXRequest& request, vqStage& stage, vqImageLock
     case vqObjectType::BGPicPart:
         return find_bgpic_part(request, stage, lock);
     default:
-        return find_layer(request, stage);
+        stage.layer = VQ_TRY(find_layer(request, *stage.display, *stage.scene))->shared_from_this();
+        return VQ_OK;
     }
 }
 

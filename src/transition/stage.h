@@ -7,6 +7,10 @@
 // Keeps the script from changing or freeing the object that is being drawn.
 using vqImageLock = vqObjectLock<vqImageObject>;
 
+// The lookups and checks of the first step, which change nothing. They find what the first step
+// finds once the transition has the display for its output.
+vqError tfx_check_subject(const vqFXRequest& request);
+
 // The first step, by the request's kind. A background picture is switched in. With layers on, any
 // other object becomes the top layer; a stage with a layer still lacks its image.
 vqError tfx_find_subject(const vqFXRequest& request, vqStage& stage, vqImageLock& lock);
