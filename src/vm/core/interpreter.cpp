@@ -110,10 +110,11 @@ VQ_INLINE double opaque(double carried) {
     return carried;
 }
 
-// Answers a command's call from its quick form, into the command's slot, when the call passes one
-// argument of the form's kind, and when nothing could tell that the command was not entered: no
-// hook or trace hears of calls, there is room for the call's record, and no variable of a closure
-// lies at or above the command's slot.
+// Answers a command's call from its quick form, into the command's slot, which is the place of its
+// one result only for a caller that keeps exactly that. Only when the call passes one argument of
+// the form's kind, and when nothing could tell that the command was not entered: no hook or trace
+// hears of calls, there is room for the call's record, and no variable of a closure lies at or
+// above the command's slot.
 VQ_INLINE bool answer_at_once(vqState* L, const vqCallRecord* call, vqValue* command,
                               const vqValue* arguments_end) {
     const vqClosure* closure = command->as_function();
@@ -535,21 +536,22 @@ Call:
 call_native: {
     vqValue* function = base + op->a;
     const int wanted = static_cast<int>(op->c) - 1;
-    // One result, for a caller that wants none, one or all, as the command's own return would
-    // leave it.
-    if (wanted <= 1 && answer_at_once(L, call, function, arguments_end)) {
+    // Where the caller keeps just the one result in the command's slot: one that wants none still
+    // finds the command there, and one that wants more finds nils after it, as the return in full
+    // leaves them.
+    const bool takes_one = wanted == 1 || wanted == VM_MULTRET;
+    if (takes_one && answer_at_once(L, call, function, arguments_end)) {
         L->top = function + 1;
         ADVANCE(1);
     }
     SAVE_POSITION();
     L->top = arguments_end;
     const int outcome = vm_invoke_native(L, function, wanted);
-    // One result, for a caller that wants one or all, and no hook to hear of it. The stack may
-    // have moved, so the command's own record gives the slots. The top is right for a caller that
-    // keeps all results, and as stale as the quick paths leave it for one that keeps one.
+    // One result, and no hook to hear of it. The stack may have moved, so the command's own record
+    // gives the slots. The top is right for a caller that keeps all results, and as stale as the
+    // quick paths leave it for one that keeps one.
     vqValue* const results = call[1].base;
-    if (outcome == 1 && (wanted == 1 || wanted == VM_MULTRET) && L->top > results &&
-        L->hook_mask == 0) [[likely]] {
+    if (outcome == 1 && takes_one && L->top > results && L->hook_mask == 0) [[likely]] {
         results[-1] = L->top[-1];
         L->top = results;
         L->cur_call = call;

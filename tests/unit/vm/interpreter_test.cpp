@@ -181,7 +181,7 @@ TEST_P(Interpreter, QuickFormsAnswerAsTheirCommandsWould) {
     const std::tuple<const char*, std::vector<Constant>, int, std::string, bool> cases[] = {
         {"half", {9.}, 1, "4.5", quick},
         {"half", {9.}, ALL, "4.5", quick},
-        {"half", {9.}, 0, "", quick},
+        {"half", {9.}, 0, "", false},
         {"half", {"9"}, 1, "4.5", false}, // the command converts the text
         {"half", {9., 1.}, 1, "4.5", false},
         {"half", {9.}, 2, "4.5 nil", false},
@@ -211,6 +211,25 @@ TEST_P(Interpreter, QuickFormsAnswerAsTheirCommandsWould) {
              {"half", 9.}}),
         "4.5");
     EXPECT_EQ(entered, quick ? 0 : 1);
+
+    // The call's slot read after the call, which goes on in the frame for a command's tail call as
+    // well: the result when one is kept, and the command itself when none is.
+    for (const vqOpcode opcode : {OP_CALL, OP_TAILCALL}) {
+        for (const auto& [name, argument, answer] :
+             {std::tuple<const char*, Constant, const char*>{"half", 9., "4.5"},
+              {"size", "four", "4"}}) {
+            for (const int results : {0, 1}) {
+                entered = 0;
+                EXPECT_EQ(run({{abx(OP_GETGLOBAL, 0, 0), abx(OP_LOADK, 1, 1),
+                                abc(opcode, 0, 2, results + 1), abc(OP_MOVE, 1, 0), give(1)},
+                               {name, argument}}),
+                          results == 0 ? "function" : answer)
+                    << static_cast<int>(opcode) << " " << name << " " << results;
+                EXPECT_EQ(entered, quick && results == 1 ? 0 : 1)
+                    << static_cast<int>(opcode) << " " << name;
+            }
+        }
+    }
 }
 
 // "a", "b", "c" and "d" begin their chains at nodes 0, 3, 2 and 1 of four. Each after the first
