@@ -7,12 +7,34 @@ SOURCES = $(shell find $(wildcard src tools tests bench fuzz) -name '*.cpp' -o -
 
 .PHONY: all packages run install test test-threads bench fuzz format check-format clean
 
-all: packages
-	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
-	cmake --build $(BUILD) -j $(JOBS)
+# $(call packages,SECTION...): installs what those sections of packages.txt list and this machine
+# lacks.
+packages = @tools/install-packages packages.txt $(1)
 
+# $(call configure,PRESET,PARTS): sets up build/PRESET with those of the parts beyond the player,
+# mkapplet and the examples (TESTS, BENCHMARKS) that PARTS names. A tree that is set up already
+# keeps the parts that it has, and gains those that it lacks.
+define configure
+	@if [ ! -f build/$(1)/build.ninja ]; then \
+	    cmake --preset $(1) $(foreach part,TESTS BENCHMARKS,-DVQ_$(part)=$(if $(filter $(part),$(2)),ON,OFF)); \
+	else \
+	    missing=; \
+	    for part in $(2); do \
+	        grep -qx "VQ_$$part:BOOL=ON" build/$(1)/CMakeCache.txt || missing="$$missing -DVQ_$$part=ON"; \
+	    done; \
+	    [ -z "$$missing" ] || cmake --preset $(1) $$missing; \
+	fi
+endef
+
+# Everything that any goal needs.
 packages:
-	@tools/install-packages packages.txt
+	$(call packages)
+
+# The player, mkapplet and the examples, and only what they need.
+all:
+	$(call packages,build play)
+	$(call configure,$(PRESET))
+	cmake --build $(BUILD) -j $(JOBS) --target VelquorinPlayer mkapplet examples
 
 # Without an APPLET, the tour. Without a display, on a virtual screen that leaves screenshots.
 run: all
@@ -31,35 +53,46 @@ install: all
 	cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 	@packaging/check-desktop
 
-test: all
+# Builds all that the tree is set up for, the tests among it, and runs the tests.
+test:
+	$(call packages,build play test)
+	$(call configure,$(PRESET),TESTS)
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure $(if $(TESTS),-R '$(TESTS)')
 
 # The audio threads and the helpers of the warp transitions under ThreadSanitizer. Builds only what
 # their tests need.
-test-threads: packages
-	@test -f build/threads/build.ninja || cmake --preset threads
+test-threads:
+	$(call packages,build test)
+	$(call configure,threads,TESTS)
 	cmake --build build/threads -j $(JOBS) --target audio_threads unit_kernels
 	TSAN_OPTIONS=halt_on_error=1 timeout 300 build/threads/audio_threads
 	TSAN_OPTIONS=halt_on_error=1 timeout 300 build/threads/tests/unit/unit_kernels --gtest_filter='Effects.*'
 
 # The player beside CPython, node, the pixel library and a bare SDL window, under Xvfb when there is
 # no display. PARTS picks some of bench/run's parts.
-bench: all
+bench:
+	$(call packages,build play bench)
+	$(call configure,$(PRESET),BENCHMARKS)
+	cmake --build $(BUILD) -j $(JOBS) --target VelquorinPlayer benchmarks
 	bench/run --build $(BUILD) $(PARTS)
 
 # The fuzz targets, with clang and libFuzzer, each run for FUZZ_SECONDS; TARGETS picks some of them,
 # and a FUZZ_SEED other than 0 repeats a round.
 FUZZ_SECONDS ?= 10
 FUZZ_SEED ?= 0
-fuzz: packages
-	@test -f build/fuzz/build.ninja || cmake --preset fuzz
+fuzz:
+	$(call packages,build play fuzz)
+	$(call configure,fuzz)
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
 	fuzz/run -t $(FUZZ_SECONDS) -s $(FUZZ_SEED) $(TARGETS)
 
-format: packages
+format:
+	$(call packages,format)
 	@clang-format -i $(SOURCES)
 
-check-format: packages
+check-format:
+	$(call packages,format)
 	@clang-format --dry-run --Werror $(SOURCES)
 	@tools/check-includes
 

@@ -1,6 +1,7 @@
 #include "app/usage.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -79,11 +80,19 @@ std::string group_lines(const Group& group) {
     return lines + '\n';
 }
 
-// The installed description lies beside the installed program, wherever that was put.
+// The installed pages lie beside the installed program, wherever that was put. Run from its build
+// tree it finds none there, and names those of the source tree.
+std::optional<std::string> installed(const char* from_program) {
+    return host_real_path(host_join_path(host_executable_directory(), from_program));
+}
+
+std::string manual_page() {
+    return installed(VQ_MANUAL_FROM_PROGRAM) ? "man VelquorinPlayer"
+                                             : "man -l packaging/VelquorinPlayer.1";
+}
+
 std::string options_description() {
-    const std::string installed =
-        host_join_path(host_executable_directory(), VQ_DOCUMENTATION_FROM_PROGRAM "/options.md");
-    return host_real_path(installed).value_or("docs/options.md");
+    return installed(VQ_DOCUMENTATION_FROM_PROGRAM "/options.md").value_or("docs/options.md");
 }
 
 } // namespace
@@ -97,8 +106,8 @@ std::string app_usage() {
         text += group_lines(group);
     text += "\nAn option that the player does not know is kept for the applet, with the next\n"
             "word, so name the applet first.\n\n"
-            "Described in full: man VelquorinPlayer\n"
-            "                   " +
-            options_description() + "\nVelquorinPlayer " VQ_VERSION "\n";
+            "Described in full: " +
+            manual_page() + "\n                   " + options_description() +
+            "\nVelquorinPlayer " VQ_VERSION "\n";
     return text;
 }
