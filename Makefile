@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 BUILD = build/$(PRESET)
 SOURCES = $(shell find $(wildcard src tools tests bench fuzz) -name '*.cpp' -o -name '*.h')
 
-.PHONY: all packages run install test test-threads bench fuzz format check-format clean
+.PHONY: all packages run install test test-threads benchmarks bench fuzz format check-format clean
 
 # $(call packages,SECTION...): installs what those sections of packages.txt list and this machine
 # lacks.
@@ -69,12 +69,15 @@ test-threads:
 	TSAN_OPTIONS=halt_on_error=1 timeout 300 build/threads/audio_threads
 	TSAN_OPTIONS=halt_on_error=1 timeout 300 build/threads/tests/unit/unit_kernels --gtest_filter='Effects.*'
 
-# The player beside CPython, node, the pixel library and a bare SDL window, under Xvfb when there is
-# no display. PARTS picks some of bench/run's parts.
-bench:
+# The programs of `make bench`, built and not run.
+benchmarks:
 	$(call packages,build play bench)
 	$(call configure,$(PRESET),BENCHMARKS)
 	cmake --build $(BUILD) -j $(JOBS) --target VelquorinPlayer benchmarks
+
+# The player beside CPython, node, the pixel library and a bare SDL window, under Xvfb when there is
+# no display. PARTS picks some of bench/run's parts.
+bench: benchmarks
 	bench/run --build $(BUILD) $(PARTS)
 
 # The fuzz targets, with clang and libFuzzer, each run for FUZZ_SECONDS; TARGETS picks some of them,
