@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/geometry.h"
@@ -152,10 +154,17 @@ struct vqDisplay : vqListedObject, vqDisplaySetup {
     bool is_open() const { return state == vqDisplayState::Open; }
     bool is_scripts_own() const { return !backdrop && !auxiliary; }
     vqCallback& handler(vqDisplayEvent event) { return handlers[static_cast<size_t>(event)]; }
+    const vqCallback& handler(vqDisplayEvent event) const {
+        return handlers[static_cast<size_t>(event)];
+    }
 
+    // For a picture of this script size.
+    std::pair<double, double> scale_factors_for(vqSize script_size) const {
+        return {static_cast<double>(scale_size.width) / script_size.width,
+                static_cast<double>(scale_size.height) / script_size.height};
+    }
     void set_scale_factors(vqSize script_size) {
-        scale_x = static_cast<double>(scale_size.width) / script_size.width;
-        scale_y = static_cast<double>(scale_size.height) / script_size.height;
+        std::tie(scale_x, scale_y) = scale_factors_for(script_size);
     }
 };
 

@@ -1,6 +1,8 @@
 // Giving a display a new setup. The scene changes first, with the window left alone; then the
 // window follows, in place if it can.
+#include <optional>
 #include <tuple>
+#include <variant>
 
 #include "display/async_draw.h"
 #include "display/geometry.h"
@@ -16,20 +18,52 @@ struct Before : vqDisplaySetup {
     bool shaped = false;
 };
 
+// What the window needs for a new picture: regions and contents for the window that it has, or
+// nothing but a refresh once it has been given a window of its own.
+struct WindowTaken {};
+using WindowChange = std::variant<std::monostate, vqWindowFit, WindowTaken>;
+
+// A window that its picture shapes is built anew for another picture or another size.
+bool reshaped(const vqDisplay& display, const vqBGPic& shown, const Before& before, bool switched) {
+    const bool shaped = before.shaped || bgpic_base_set(shown).picture.has_transparency();
+    return shaped && (display.size != before.size || switched);
+}
+
+void settle_position(vqDisplay& display, const Before& before) {
+    if (display.position.x == POSITION_NOT_GIVEN)
+        display.position.x =
+            display.size.width == before.size.width ? before.position.x : POSITION_CENTER;
+    if (display.position.y == POSITION_NOT_GIVEN)
+        display.position.y =
+            display.size.height == before.size.height ? before.position.y : POSITION_CENTER;
+}
+
 vqDisplayOptions options_as_they_are(const vqDisplay& display) {
     vqDisplayOptions options = {display};
     options.size = bgpic_script_set(*display.bgpic).size;
     return options;
 }
 
-// The picture, the buffers that show it and what the window needs for it are made ready first, so
-// that the display and its window keep their picture when that fails.
-vqError switch_picture(vqDisplay& display, vqBGPic& bgpic, std::optional<vqWindowFit>& fit) {
+// The picture, the buffers that show it and what the window needs for it, a new window included,
+// are made ready first, so that the display and its window keep their picture when that fails. A
+// new style of window is left to the window's update.
+vqError switch_picture(vqDisplay& display, vqBGPic& bgpic, const Before& before,
+                       WindowChange& window) {
     display_reset_drawing(display);
     VQ_TRY(bgpic_apply_display_scale(display, bgpic));
-    if (display.is_open())
-        fit = display_prepare_fit(display, bgpic);
+    std::optional<vqNewWindow> built;
+    if (display.is_open() && !display_needs_new_window(before.flags, display.flags) &&
+        reshaped(display, bgpic, before, &bgpic != display.bgpic)) {
+        settle_position(display, before);
+        built = VQ_TRY(display_build_window(display, bgpic, display.active));
+    } else if (display.is_open()) {
+        window = display_prepare_fit(display, bgpic);
+    }
     bgpic_fill_display_buffers(display, bgpic, true);
+    if (built) {
+        display_take_window(display, std::move(*built));
+        window = WindowTaken{};
+    }
     vqBGPic& previous = *std::exchange(display.bgpic, &bgpic);
     current_output.target = &bgpic;
     display.cursor = text_cursor_home(bgpic_script_set(bgpic).size.width);
@@ -54,41 +88,38 @@ vqError resize_picture(vqDisplay& display, vqSize size, vqPoint old_position) {
 // What is refused here has changed nothing yet, so the display keeps its setup. A new picture
 // comes with what the window needs for it.
 vqError change_scene(vqDisplay& display, vqDisplayOptions options, bool rescale,
-                     std::optional<vqWindowFit>& fit) {
+                     const Before& before, WindowChange& window) {
     const vqSize picture_size = options.size;
     if (options.scaling())
         options.size = options.scale_size;
     vqDisplaySetup& setup = display;
-    const vqDisplaySetup previous = std::exchange(setup, options);
+    vqDisplaySetup previous = std::exchange(setup, options);
 
     vqError refusal = display.has(DISPLAY_LAYER_SCALE) ? layers_enable(display) : VQ_OK;
     if (refusal == VQ_OK && !options.bgpic && picture_size != bgpic_script_set(*display.bgpic).size)
         refusal = resize_picture(display, picture_size, previous.position);
     if (refusal != VQ_OK) {
-        setup = previous;
+        setup = std::move(previous);
         return refusal;
     }
     if (options.bgpic) {
-        // A switch that runs short of memory leaves the display the scale of the picture it has.
+        // A switch that fails leaves the display the setup and the scale of the picture it has.
         const auto scale = std::tuple(display.scale_x, display.scale_y, display.scaled_shape);
-        try {
-            return switch_picture(display, *options.bgpic, fit);
-        } catch (const std::bad_alloc&) {
-            setup = previous;
+        const auto undo = [&] {
+            setup = std::move(previous);
             std::tie(display.scale_x, display.scale_y, display.scaled_shape) = scale;
+        };
+        try {
+            const vqError error = switch_picture(display, *options.bgpic, before, window);
+            if (error != VQ_OK)
+                undo();
+            return error;
+        } catch (const std::bad_alloc&) {
+            undo();
             throw;
         }
     }
     return rescale ? display_take_size(display, display.scale_size) : VQ_OK;
-}
-
-void settle_position(vqDisplay& display, const Before& before) {
-    if (display.position.x == POSITION_NOT_GIVEN)
-        display.position.x =
-            display.size.width == before.size.width ? before.position.x : POSITION_CENTER;
-    if (display.position.y == POSITION_NOT_GIVEN)
-        display.position.y =
-            display.size.height == before.size.height ? before.position.y : POSITION_CENTER;
 }
 
 vqError rebuild_window(vqDisplay& display, const Before& before) {
@@ -102,21 +133,23 @@ vqError rebuild_window(vqDisplay& display, const Before& before) {
             display.window.user_position = outer;
         display.position = outer;
     }
-    const bool active = display.active;
-    display_close(display);
-    return display_open(display, active);
+    return display_rebuild_window(display);
 }
 
 vqError update_window(vqDisplay& display, const Before& before, bool switched, bool refresh,
-                      std::optional<vqWindowFit> fit) {
-    const bool resized = display.size != before.size;
-    const bool shaped = before.shaped || bgpic_base_set(*display.bgpic).picture.has_transparency();
-    if (display_needs_new_window(before.flags, display.flags) || (shaped && (resized || switched)))
+                      WindowChange window) {
+    if (std::holds_alternative<WindowTaken>(window)) {
+        display_refresh(display);
+        return VQ_OK;
+    }
+    if (display_needs_new_window(before.flags, display.flags) ||
+        reshaped(display, *display.bgpic, before, switched))
         return rebuild_window(display, before);
 
     display.position = display_resolve_position(display, display.position, display.size);
+    auto* fit = std::get_if<vqWindowFit>(&window);
     VQ_TRY(fit ? display_apply_fit(display, std::move(*fit)) : display_fit_contents(display));
-    if (resized || display.position != before.position)
+    if (display.size != before.size || display.position != before.position)
         display_change_window_box(display);
     if (display.title != before.title)
         display.window.host->set_title(display.title);
@@ -140,15 +173,15 @@ vqError reconfigure(vqDisplay& display, vqDisplayOptions options, bool refresh) 
         options.scale_size = {};
     const bool rescale = options.scaling() && (unscaled || options.scale_size != before.scale_size);
 
-    std::optional<vqWindowFit> fit;
-    const vqError error = change_scene(display, std::move(options), rescale, fit);
+    WindowChange window;
+    const vqError error = change_scene(display, std::move(options), rescale, before, window);
     if (error != VQ_OK && !unscaled)
         return error;
     settle_position(display, before);
     if (!display.is_open())
         return error;
     try {
-        VQ_TRY(update_window(display, before, switched, refresh, std::move(fit)));
+        VQ_TRY(update_window(display, before, switched, refresh, std::move(window)));
     } catch (const std::bad_alloc&) { // the window shows the new scene all the same
         if (refresh)
             display_refresh(display);

@@ -1,5 +1,10 @@
 #include "display/resize.h"
 
+#include <optional>
+#include <tuple>
+#include <utility>
+
+#include "base/scope.h"
 #include "display/async_draw.h"
 #include "display/bitmap/transform.h"
 #include "display/scene.h"
@@ -14,39 +19,100 @@ void reset_text_cursor(vqDisplay& display) {
     cursor = text_cursor_home(bgpic_script_set(*display.bgpic).size.width);
 }
 
-void renew_front_buffer(vqDisplay& display) {
-    if (display.double_buffering != vqDoubleBuffering::Off && display.auto_scaling())
-        dblbuf_new_front(display);
+bool renews_front_buffer(const vqDisplay& display) {
+    return display.double_buffering != vqDoubleBuffering::Off && display.auto_scaling();
 }
 
+void renew_front_buffer(vqDisplay& display) {
+    if (renews_front_buffer(display)) {
+        display.front_buffer = dblbuf_blank_front(display);
+        dblbuf_present(display, false);
+    }
+}
+
+// What a new size gives the display and its picture, made beside what they have. Exchanging it
+// with theirs cannot fail, and exchanging it again puts theirs back.
+struct Resized {
+    std::pair<vqImageSet, vqImageSet> sets; // script, current
+    vqPoint position;
+    vqSize size;
+    double scale_x = 1;
+    double scale_y = 1;
+    std::shared_ptr<vqBitmap> buffer;
+    std::shared_ptr<vqBitmap> composite;
+    std::shared_ptr<vqBitmap> front_buffer;
+
+    void swap(vqDisplay& display) noexcept {
+        bgpic_swap_sets(*display.bgpic, sets);
+        std::swap(display.position, position);
+        std::swap(display.size, size);
+        std::swap(display.scale_x, scale_x);
+        std::swap(display.scale_y, scale_y);
+        display.buffer.swap(buffer);
+        display.composite.swap(composite);
+        display.front_buffer.swap(front_buffer);
+    }
+};
+
+vqResult<Resized> make_resized(const vqDisplay& display, const vqResize& request,
+                               vqPoint position) {
+    Resized resized = {.sets =
+                           VQ_TRY(bgpic_scaled_sets(*display.bgpic, request.size, request.smooth)),
+                       .position = display.position,
+                       .size = display.size,
+                       .scale_x = display.scale_x,
+                       .scale_y = display.scale_y,
+                       .front_buffer = display.front_buffer};
+    if (display.auto_scaling()) {
+        std::tie(resized.scale_x, resized.scale_y) = display.scale_factors_for(request.size);
+    } else {
+        resized.position = position;
+        resized.size = request.size;
+    }
+    const vqSize size = resized.sets.second.size;
+    resized.buffer = gfx_bitmap_new(size);
+    resized.composite = gfx_bitmap_new(size);
+    if (renews_front_buffer(display))
+        resized.front_buffer = dblbuf_blank_front(display);
+    return resized;
+}
+
+// The window is built anew for a picture that shapes it, and otherwise fitted to the new size. When
+// it cannot be, the display takes back what it had.
 vqError resize_picture_and_window(vqDisplay& display, const vqResize& request) {
-    vqBGPic& bgpic = *display.bgpic;
-    const bool shaped = bgpic_current_set(bgpic).picture.has_transparency();
+    const bool shaped = bgpic_current_set(*display.bgpic).picture.has_transparency();
     const bool window_follows = !display.auto_scaling();
     const vqPoint position = display_resolve_position(display, request.position, request.size);
     if (window_follows && !(shaped && request.quiet))
         VQ_TRY(display_check_fit(display, position, request.size));
 
-    VQ_TRY(bgpic_scale(bgpic, request.size, request.smooth));
-    if (window_follows) {
-        display.position = position;
-        display.size = request.size;
-    } else {
-        display.set_scale_factors(request.size);
-    }
-    bgpic_fill_display_buffers(display, bgpic, true);
-    renew_front_buffer(display);
+    Resized resized = VQ_TRY(make_resized(display, request, position));
+    const bool front_renewed = resized.front_buffer != display.front_buffer;
+    resized.swap(display);
+    bool kept = false;
+    const vqScopeExit undo([&] {
+        if (!kept)
+            resized.swap(display);
+    });
+    bgpic_fill_display_buffers(display, *display.bgpic, false);
+
+    std::optional<vqWindowFit> fit;
+    if (!request.quiet && shaped)
+        display_take_window(display,
+                            VQ_TRY(display_build_window(display, *display.bgpic, display.active)));
+    else if (!request.quiet)
+        fit = display_prepare_fit(display, *display.bgpic);
+    kept = true;
+
+    if (front_renewed)
+        dblbuf_present(display, false);
     if (request.quiet)
         return VQ_OK;
-
-    if (shaped) {
-        const bool active = display.active;
-        display_close(display);
-        return display_open(display, active);
+    if (fit) {
+        if (window_follows)
+            display_change_window_box(display);
+        VQ_TRY(display_apply_fit(display, std::move(*fit)));
     }
-    if (window_follows)
-        display_change_window_box(display);
-    VQ_TRY(display_fit_contents(display));
     display_refresh(display);
     return VQ_OK;
 }

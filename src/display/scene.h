@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -71,6 +72,14 @@ void bgpic_drop_clip_region(const vqClipRegion& region);
 // Gives the script and current sets a new size, in which a side may be KEEPASPRAT.
 vqError bgpic_scale(vqBGPic& bgpic, vqSize size, bool smooth);
 
+// What bgpic_scale gives the two sets, made beside the picture's own: the script set and the
+// current set, which are those that it has when the size is the script size already.
+vqResult<std::pair<vqImageSet, vqImageSet>> bgpic_scaled_sets(const vqBGPic& bgpic, vqSize size,
+                                                              bool smooth);
+
+// Exchanges the picture's script and current sets with these.
+void bgpic_swap_sets(vqBGPic& bgpic, std::pair<vqImageSet, vqImageSet>& sets) noexcept;
+
 // Undoes the display's layer scaling, and with `reload` refills the display's buffers.
 void bgpic_reset_bitmaps(vqDisplay& display, vqBGPic& bgpic, bool reload);
 
@@ -116,8 +125,8 @@ int output_return_device(vqState* L, const vqDisplay& display);
 // Shows the front buffer again and, if asked, the picture beside and below it.
 void dblbuf_present(vqDisplay& display, bool repaint_outside);
 
-// A black front buffer of the size that Flip writes, after the display's size has changed.
-void dblbuf_new_front(vqDisplay& display);
+// A black front buffer of the size that Flip writes, for after the display's size has changed.
+std::shared_ptr<vqBitmap> dblbuf_blank_front(const vqDisplay& display);
 
 // Brushes and sprites (image/, scene/), as pictures.
 

@@ -50,10 +50,23 @@ vqResult<vqSceneChange> bgpic_display_for_transition(vqObjectId id, vqPoint posi
 }
 
 vqError bgpic_scale(vqBGPic& bgpic, vqSize size, bool smooth) {
-    size = VQ_TRY(gfx_resolve_keep_aspect(bgpic.script.size, size));
-    if (size != bgpic.script.size)
-        bgpic.current = bgpic.script = scaled_base(bgpic, size, smooth);
+    std::pair sets = VQ_TRY(bgpic_scaled_sets(bgpic, size, smooth));
+    bgpic_swap_sets(bgpic, sets);
     return VQ_OK;
+}
+
+vqResult<std::pair<vqImageSet, vqImageSet>> bgpic_scaled_sets(const vqBGPic& bgpic, vqSize size,
+                                                              bool smooth) {
+    size = VQ_TRY(gfx_resolve_keep_aspect(bgpic.script.size, size));
+    if (size == bgpic.script.size)
+        return std::pair(bgpic.script, bgpic.current);
+    const vqImageSet scaled = scaled_base(bgpic, size, smooth);
+    return std::pair(scaled, scaled);
+}
+
+void bgpic_swap_sets(vqBGPic& bgpic, std::pair<vqImageSet, vqImageSet>& sets) noexcept {
+    std::swap(bgpic.script, sets.first);
+    std::swap(bgpic.current, sets.second);
 }
 
 vqError bgpic_scale_to_display(vqDisplay& display, vqBGPic& bgpic, bool reallocate_buffers) {

@@ -63,9 +63,8 @@ void dblbuf_present(vqDisplay& display, bool repaint_outside) {
     }
 }
 
-void dblbuf_new_front(vqDisplay& display) {
-    display.front_buffer = gfx_bitmap_new(front_size(display, display.back_buffer->size()));
-    show(display, *display.front_buffer, display.front_buffer->bounds());
+std::shared_ptr<vqBitmap> dblbuf_blank_front(const vqDisplay& display) {
+    return gfx_bitmap_new(front_size(display, display.back_buffer->size()));
 }
 
 // BeginDoubleBuffer()

@@ -189,6 +189,8 @@ void allocations_fail_after(int64_t number) {
     first_failing = last_failing.load();
 }
 
+bool allocations_reached_chosen() { return counted.load() >= last_failing.load(); }
+
 void allocations_end() {
     first_failing = 0;
     const char* path = getenv("VQ_ALLOCATION_COUNT");

@@ -14,6 +14,9 @@ void allocations_begin();
 // Allocation number `number` from here on fails, and only that one; 0 lets none fail any more.
 void allocations_fail_after(int64_t number);
 
+// Whether the allocation that allocations_fail_after last chose has been made, or spared.
+bool allocations_reached_chosen();
+
 // Once the player has shut down, no allocation fails any more: what the libraries do as the
 // process exits is theirs. How many allocations were counted, and how many failed, go to the file
 // that VQ_ALLOCATION_COUNT names, if any.

@@ -42,11 +42,16 @@ int cmd_try_text(vqState* L) {
     return rt_return_string(L, error == VQ_OK ? "no error" : rt_error_text(error));
 }
 
-// TryShortOfMemory(number, f, arguments...)
+// TryShortOfMemory(number, f, arguments...): the error code, and whether the call got as far as
+// that allocation.
 int cmd_try_short_of_memory(vqState* L) {
     const int64_t number = std::max(rt_get_int_arg(L, 1), 1);
     vm_remove(L, 1);
-    return rt_return_number(L, call_arguments(L, number));
+    const vqError error = call_arguments(L, number);
+    vm_set_top(L, 0);
+    vm_push_number(L, error);
+    vm_push_boolean(L, allocations_reached_chosen());
+    return 2;
 }
 
 const vqTestCommands commands = {

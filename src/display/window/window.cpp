@@ -1,6 +1,5 @@
 #include "display/window/window.h"
 
-#include "base/scope.h"
 #include "base/text.h"
 #include "display/geometry.h"
 #include "display/graphics/pointers.h"
@@ -40,23 +39,21 @@ const vqHostWindow* window_behind(const vqDisplay& display) {
     return display_screen_window();
 }
 
-vqError make_window(vqDisplay& display, bool activate, std::unique_ptr<vqHostWindow> spare) {
-    std::unique_ptr<vqHostWindow>& host = display.window.host;
-    const bool reuse = spare && spare->style() == style_of(display);
-    host = reuse ? std::move(spare)
-                 : host_window_create(display.title, rect_at(display.position, display.size),
-                                      style_of(display));
-    if (!host)
-        return ERR_OPEN_WINDOW;
-    host->set_title(display.title);
-    host->set_icon(display_builtin_icon());
-    display_update_drops(display);
-    host->keep_above(window_behind(display));
-    VQ_TRY(display_fit_contents(display));
-    host->show(activate);
-    if (reuse)
-        display_change_window_box(display);
-    return VQ_OK;
+// A picture can be larger than the screen; its window cannot.
+void place(vqHostWindow& host, vqPoint position, vqSize size) {
+    const vqSize screen = display_screen_size();
+    host.resize({std::min(size.width, screen.width), std::min(size.height, screen.height)});
+    host.move(position);
+}
+
+vqError check_fit(const vqDisplay& display, const vqWindowBorders& borders, vqPoint position,
+                  vqSize size) {
+    const vqPoint corner = position == display.window.user_position ? vqPoint{} : position;
+    const vqRect outer = rect_at(corner, borders.around(size));
+    const vqSize screen = display_screen_size();
+    if (outer.right() <= screen.width && outer.bottom() <= screen.height)
+        return VQ_OK;
+    return error_with_text(ERR_CHANGE_DISPLAY_SIZE, text_format("%dx%d", size.width, size.height));
 }
 
 } // namespace
@@ -71,12 +68,7 @@ vqPoint display_resolve_position(const vqDisplay& display, vqPoint position, vqS
 }
 
 vqError display_check_fit(const vqDisplay& display, vqPoint position, vqSize size) {
-    const vqPoint corner = position == display.window.user_position ? vqPoint{} : position;
-    const vqRect outer = rect_at(corner, display.window.borders.around(size));
-    const vqSize screen = display_screen_size();
-    if (outer.right() <= screen.width && outer.bottom() <= screen.height)
-        return VQ_OK;
-    return error_with_text(ERR_CHANGE_DISPLAY_SIZE, text_format("%dx%d", size.width, size.height));
+    return check_fit(display, display.window.borders, position, size);
 }
 
 bool display_needs_new_window(uint32_t old_flags, uint32_t new_flags) {
@@ -114,32 +106,68 @@ vqError display_fit_contents(vqDisplay& display) {
 }
 
 void display_change_window_box(vqDisplay& display) {
-    // A picture can be larger than the screen; its window cannot.
-    const vqSize screen = display_screen_size();
-    display.window.host->resize(
-        {std::min(display.size.width, screen.width), std::min(display.size.height, screen.height)});
-    display.window.host->move(display.position);
+    place(*display.window.host, display.position, display.size);
+}
+
+vqResult<vqNewWindow> display_build_window(const vqDisplay& display, const vqBGPic& shown,
+                                           bool activate, std::unique_ptr<vqHostWindow> spare) {
+    vqNewWindow built = {.borders = host_window_borders(style_of(display)), .activate = activate};
+    built.position = gfx_resolve_position_in(display_screen_size(), display.position,
+                                             built.borders.around(display.size));
+    VQ_TRY(check_fit(display, built.borders, built.position, display.size));
+
+    const bool reuse = spare && spare->style() == style_of(display);
+    built.host = reuse ? std::move(spare)
+                       : host_window_create(display.title, rect_at(built.position, display.size),
+                                            style_of(display));
+    if (!built.host)
+        return ERR_OPEN_WINDOW;
+    vqHostWindow& host = *built.host;
+    host.set_title(display.title);
+    host.set_icon(display_builtin_icon());
+    host.take_drops(static_cast<bool>(display.handler(vqDisplayEvent::DropFile)));
+    host.keep_above(window_behind(display));
+    vqWindowFit fit = display_prepare_fit(display, shown);
+    if (fit.contents)
+        built.contents = std::move(*fit.contents);
+    else
+        built.contents.reset(display.size);
+    host.set_regions(std::move(fit.drag_regions), std::move(fit.size_regions));
+    if (!host.set_shape(fit.visible))
+        return ERR_OPEN_WINDOW;
+    built.reused = reuse;
+    return built;
+}
+
+void display_take_window(vqDisplay& display, vqNewWindow built) {
+    // The queue can run short of memory, so it comes before anything changes.
+    if (built.activate)
+        event_queue_put({vqEventType::Activated, &display});
+    built.host->show(built.activate);
+    if (built.reused)
+        place(*built.host, built.position, display.size);
+    display.window.borders = built.borders;
+    display.position = built.position;
+    display.window.host = std::move(built.host);
+    display.window.contents = std::move(built.contents);
+    display.input.release_all();
+    display.state = vqDisplayState::Open;
+    display.active = built.activate;
+    display.window.last_frame_time = host_now();
+    pointer_apply(display, display.pointer_hidden ||
+                               (display.has(DISPLAY_HIDE_POINTER) && display_on_own_screen()));
 }
 
 vqError display_open(vqDisplay& display, bool activate, std::unique_ptr<vqHostWindow> spare) {
-    display_border_metrics(display);
-    display.position = display_resolve_position(display, display.position, display.size);
-    VQ_TRY(display_check_fit(display, display.position, display.size));
+    display_take_window(
+        display, VQ_TRY(display_build_window(display, *display.bgpic, activate, std::move(spare))));
+    display_refresh(display);
+    return VQ_OK;
+}
 
-    const vqScopeExit undo([&] {
-        if (!display.is_open()) {
-            display.window.host.reset();
-            display.window.contents.reset({});
-        }
-    });
-    VQ_TRY(make_window(display, activate, std::move(spare)));
-    display.state = vqDisplayState::Open;
-    display.active = activate;
-    display.window.last_frame_time = host_now();
-    if (activate)
-        event_queue_put({vqEventType::Activated, &display});
-    pointer_apply(display, display.pointer_hidden ||
-                               (display.has(DISPLAY_HIDE_POINTER) && display_on_own_screen()));
+vqError display_rebuild_window(vqDisplay& display) {
+    display_take_window(display,
+                        VQ_TRY(display_build_window(display, *display.bgpic, display.active)));
     display_refresh(display);
     return VQ_OK;
 }

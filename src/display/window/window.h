@@ -15,6 +15,7 @@
 #include "host/clock.h"
 #include "host/window/window.h"
 
+struct vqBGPic;
 struct vqDisplay;
 
 class vqWindowContents {
@@ -64,9 +65,31 @@ struct vqDisplayWindow {
     bool activate_on_restore = false;
 };
 
+// A window that has been built for a display, and is not yet its window.
+struct vqNewWindow {
+    std::unique_ptr<vqHostWindow> host;
+    vqWindowContents contents;
+    vqWindowBorders borders;
+    vqPoint position; // resolved
+    bool activate = false;
+    bool reused = false; // a minimised window, which is yet to be given its place
+};
+
+// Builds a window from the display's setup, to show `shown`. The display and any window that it
+// has stay as they are, so a failure changes nothing. A minimised `spare` is
+// used in place of a new window if it has the right style.
+vqResult<vqNewWindow> display_build_window(const vqDisplay& display, const vqBGPic& shown,
+                                           bool activate, std::unique_ptr<vqHostWindow> spare = {});
+
+// Puts the new window on the screen in the place of the display's own, if it has one. A failure
+// changes nothing. The window is black until the display is refreshed.
+void display_take_window(vqDisplay& display, vqNewWindow window);
+
 // Builds the window from the display's setup and paints it. A failure leaves the display closed.
-// A minimised `spare` is used in place of a new window if it has the right style.
 vqError display_open(vqDisplay& display, bool activate, std::unique_ptr<vqHostWindow> spare = {});
+
+// Gives an open display a new window for its setup. A failure leaves it the window that it has.
+vqError display_rebuild_window(vqDisplay& display);
 
 // Closes the window, if there is one, and lets go of keys and buttons.
 void display_close(vqDisplay& display);
