@@ -26,15 +26,15 @@ define configure
 	fi
 endef
 
-# Everything that any goal needs.
-packages:
-	$(call packages)
-
 # The player, mkapplet and the examples, and only what they need.
 all:
 	$(call packages,build play)
 	$(call configure,$(PRESET))
 	cmake --build $(BUILD) -j $(JOBS) --target VelquorinPlayer mkapplet examples
+
+# Everything that any goal needs.
+packages:
+	$(call packages)
 
 # Without an APPLET, the tour. Without a display, on a virtual screen that leaves screenshots.
 run: all
