@@ -23,6 +23,42 @@ struct Before : vqDisplaySetup {
 struct WindowTaken {};
 using WindowChange = std::variant<std::monostate, vqWindowFit, WindowTaken>;
 
+// What a reconfiguration takes from the display before its window follows, given back when the
+// window cannot follow, so that the display keeps the setup, the picture's size and the buffers
+// that go with the window it has. What is done once the window has changed stays.
+class Undo {
+public:
+    Undo(vqDisplay& display, bool armed)
+        : display_(display), setup_(display), borders_(display.window.borders),
+          user_position_(display.window.user_position), armed_(armed) {}
+    Undo(const Undo&) = delete;
+    Undo& operator=(const Undo&) = delete;
+    ~Undo() { put_back(); }
+
+    std::optional<vqResized> resized;
+
+    void dismiss() { armed_ = false; }
+
+    // Whether the picture and its buffers were given back, which the window is yet to show.
+    bool put_back() noexcept {
+        if (!std::exchange(armed_, false))
+            return false;
+        if (resized)
+            resized->swap(display_);
+        static_cast<vqDisplaySetup&>(display_) = std::move(setup_);
+        display_.window.borders = borders_;
+        display_.window.user_position = user_position_;
+        return resized.has_value();
+    }
+
+private:
+    vqDisplay& display_;
+    vqDisplaySetup setup_;
+    vqWindowBorders borders_;
+    std::optional<vqPoint> user_position_;
+    bool armed_;
+};
+
 // A window that its picture shapes is built anew for another picture or another size.
 bool reshaped(const vqDisplay& display, const vqBGPic& shown, const Before& before, bool switched) {
     const bool shaped = before.shaped || bgpic_base_set(shown).picture.has_transparency();
@@ -74,21 +110,25 @@ vqError switch_picture(vqDisplay& display, vqBGPic& bgpic, const Before& before,
 }
 
 // A coordinate that the options left alone is centred anew.
-vqError resize_picture(vqDisplay& display, vqSize size, vqPoint old_position) {
+vqError resize_picture(vqDisplay& display, vqSize size, vqPoint old_position,
+                       std::optional<vqResized>& resized) {
     const auto centred = [](int32_t now, int32_t before) {
         return now == before ? POSITION_CENTER : now;
     };
-    return display_resize(display, {.position = {centred(display.position.x, old_position.x),
-                                                 centred(display.position.y, old_position.y)},
-                                    .size = size,
-                                    .smooth = display.smooth_scale(),
-                                    .quiet = true});
+    resized = VQ_TRY(
+        display_resize_undoable(display, {.position = {centred(display.position.x, old_position.x),
+                                                       centred(display.position.y, old_position.y)},
+                                          .size = size,
+                                          .smooth = display.smooth_scale(),
+                                          .quiet = true}));
+    return VQ_OK;
 }
 
 // What is refused here has changed nothing yet, so the display keeps its setup. A new picture
 // comes with what the window needs for it.
 vqError change_scene(vqDisplay& display, vqDisplayOptions options, bool rescale,
-                     const Before& before, WindowChange& window) {
+                     const Before& before, WindowChange& window,
+                     std::optional<vqResized>& resized) {
     const vqSize picture_size = options.size;
     if (options.scaling())
         options.size = options.scale_size;
@@ -97,7 +137,7 @@ vqError change_scene(vqDisplay& display, vqDisplayOptions options, bool rescale,
 
     vqError refusal = display.has(DISPLAY_LAYER_SCALE) ? layers_enable(display) : VQ_OK;
     if (refusal == VQ_OK && !options.bgpic && picture_size != bgpic_script_set(*display.bgpic).size)
-        refusal = resize_picture(display, picture_size, previous.position);
+        refusal = resize_picture(display, picture_size, previous.position, resized);
     if (refusal != VQ_OK) {
         setup = std::move(previous);
         return refusal;
@@ -122,7 +162,7 @@ vqError change_scene(vqDisplay& display, vqDisplayOptions options, bool rescale,
     return rescale ? display_take_size(display, display.scale_size) : VQ_OK;
 }
 
-vqError rebuild_window(vqDisplay& display, const Before& before) {
+vqError rebuild_window(vqDisplay& display, const Before& before, Undo& undo) {
     if (display.has(DISPLAY_BORDERLESS) != before.has(DISPLAY_BORDERLESS) &&
         display.position == before.position) {
         // The picture stays where it is on the screen.
@@ -133,26 +173,35 @@ vqError rebuild_window(vqDisplay& display, const Before& before) {
             display.window.user_position = outer;
         display.position = outer;
     }
-    return display_rebuild_window(display);
+    display_take_window(display,
+                        VQ_TRY(display_build_window(display, *display.bgpic, display.active)));
+    undo.dismiss();
+    display_refresh(display);
+    return VQ_OK;
 }
 
+// What can fail comes before the window changes, and then `undo` is dismissed.
 vqError update_window(vqDisplay& display, const Before& before, bool switched, bool refresh,
-                      WindowChange window) {
+                      WindowChange window, Undo& undo) {
     if (std::holds_alternative<WindowTaken>(window)) {
         display_refresh(display);
         return VQ_OK;
     }
     if (display_needs_new_window(before.flags, display.flags) ||
         reshaped(display, *display.bgpic, before, switched))
-        return rebuild_window(display, before);
+        return rebuild_window(display, before, undo);
 
     display.position = display_resolve_position(display, display.position, display.size);
-    auto* fit = std::get_if<vqWindowFit>(&window);
-    VQ_TRY(fit ? display_apply_fit(display, std::move(*fit)) : display_fit_contents(display));
-    if (display.size != before.size || display.position != before.position)
-        display_change_window_box(display);
+    auto* prepared = std::get_if<vqWindowFit>(&window);
+    vqWindowFit fit =
+        prepared ? std::move(*prepared) : display_prepare_fit(display, *display.bgpic);
+    // Nothing after the title can run short of memory.
     if (display.title != before.title)
         display.window.host->set_title(display.title);
+    undo.dismiss();
+    VQ_TRY(display_apply_fit(display, std::move(fit)));
+    if (display.size != before.size || display.position != before.position)
+        display_change_window_box(display);
     if (refresh)
         display_refresh(display);
     return VQ_OK;
@@ -173,20 +222,35 @@ vqError reconfigure(vqDisplay& display, vqDisplayOptions options, bool refresh) 
         options.scale_size = {};
     const bool rescale = options.scaling() && (unscaled || options.scale_size != before.scale_size);
 
+    // A window that cannot follow a new size or style gives the display back what it had. A new
+    // picture makes ready what its window needs before the display takes it; a change of scaling
+    // is not given back.
+    Undo undo(display, !unscaled && !rescale && !options.bgpic);
     WindowChange window;
-    const vqError error = change_scene(display, std::move(options), rescale, before, window);
+    const vqError error =
+        change_scene(display, std::move(options), rescale, before, window, undo.resized);
     if (error != VQ_OK && !unscaled)
         return error;
     settle_position(display, before);
-    if (!display.is_open())
+    if (!display.is_open()) {
+        undo.dismiss();
         return error;
+    }
     try {
-        VQ_TRY(update_window(display, before, switched, refresh, std::move(window)));
-    } catch (const std::bad_alloc&) { // the window shows the new scene all the same
+        if (const vqError failed =
+                update_window(display, before, switched, refresh, std::move(window), undo);
+            failed != VQ_OK) {
+            if (undo.put_back())
+                display_refresh(display);
+            return failed;
+        }
+    } catch (const std::bad_alloc&) { // the window shows the scene that the display has
+        undo.put_back();
         if (refresh)
             display_refresh(display);
         throw;
     }
+    undo.dismiss();
     return error;
 }
 

@@ -12,11 +12,14 @@
 
 namespace {
 
-// During a selection it is the display's own cursor, put aside, that goes home.
+// The cursor that a resize sends home: during a selection, the display's own, put aside.
+template <typename Display>
+auto& text_cursor(Display& display) {
+    return display.saved_select_state ? display.saved_select_state->cursor : display.cursor;
+}
+
 void reset_text_cursor(vqDisplay& display) {
-    vqTextCursor& cursor =
-        display.saved_select_state ? display.saved_select_state->cursor : display.cursor;
-    cursor = text_cursor_home(bgpic_script_set(*display.bgpic).size.width);
+    text_cursor(display) = text_cursor_home(bgpic_script_set(*display.bgpic).size.width);
 }
 
 bool renews_front_buffer(const vqDisplay& display) {
@@ -30,39 +33,10 @@ void renew_front_buffer(vqDisplay& display) {
     }
 }
 
-// What a new size gives the display and its picture, made beside what they have. Exchanging it
-// with theirs cannot fail, and exchanging it again puts theirs back.
-struct Resized {
-    std::pair<vqImageSet, vqImageSet> sets; // script, current
-    vqPoint position;
-    vqSize size;
-    double scale_x = 1;
-    double scale_y = 1;
-    std::shared_ptr<vqBitmap> buffer;
-    std::shared_ptr<vqBitmap> composite;
-    std::shared_ptr<vqBitmap> front_buffer;
-
-    void swap(vqDisplay& display) noexcept {
-        bgpic_swap_sets(*display.bgpic, sets);
-        std::swap(display.position, position);
-        std::swap(display.size, size);
-        std::swap(display.scale_x, scale_x);
-        std::swap(display.scale_y, scale_y);
-        display.buffer.swap(buffer);
-        display.composite.swap(composite);
-        display.front_buffer.swap(front_buffer);
-    }
-};
-
-vqResult<Resized> make_resized(const vqDisplay& display, const vqResize& request,
-                               vqPoint position) {
-    Resized resized = {.sets =
-                           VQ_TRY(bgpic_scaled_sets(*display.bgpic, request.size, request.smooth)),
-                       .position = display.position,
-                       .size = display.size,
-                       .scale_x = display.scale_x,
-                       .scale_y = display.scale_y,
-                       .front_buffer = display.front_buffer};
+vqResult<vqResized> make_resized(const vqDisplay& display, const vqResize& request,
+                                 vqPoint position) {
+    vqResized resized = vqResized::of(display);
+    resized.sets = VQ_TRY(bgpic_scaled_sets(*display.bgpic, request.size, request.smooth));
     if (display.auto_scaling()) {
         std::tie(resized.scale_x, resized.scale_y) = display.scale_factors_for(request.size);
     } else {
@@ -78,15 +52,15 @@ vqResult<Resized> make_resized(const vqDisplay& display, const vqResize& request
 }
 
 // The window is built anew for a picture that shapes it, and otherwise fitted to the new size. When
-// it cannot be, the display takes back what it had.
-vqError resize_picture_and_window(vqDisplay& display, const vqResize& request) {
+// it cannot be, the display takes back what it had. What the display had is given back.
+vqResult<vqResized> resize_picture_and_window(vqDisplay& display, const vqResize& request) {
     const bool shaped = bgpic_current_set(*display.bgpic).picture.has_transparency();
     const bool window_follows = !display.auto_scaling();
     const vqPoint position = display_resolve_position(display, request.position, request.size);
     if (window_follows && !(shaped && request.quiet))
         VQ_TRY(display_check_fit(display, position, request.size));
 
-    Resized resized = VQ_TRY(make_resized(display, request, position));
+    vqResized resized = VQ_TRY(make_resized(display, request, position));
     const bool front_renewed = resized.front_buffer != display.front_buffer;
     resized.swap(display);
     bool kept = false;
@@ -107,14 +81,14 @@ vqError resize_picture_and_window(vqDisplay& display, const vqResize& request) {
     if (front_renewed)
         dblbuf_present(display, false);
     if (request.quiet)
-        return VQ_OK;
+        return resized;
     if (fit) {
         if (window_follows)
             display_change_window_box(display);
         VQ_TRY(display_apply_fit(display, std::move(*fit)));
     }
     display_refresh(display);
-    return VQ_OK;
+    return resized;
 }
 
 } // namespace
@@ -151,11 +125,42 @@ vqError display_follow_window(vqDisplay& display, vqSize size) {
     return VQ_OK;
 }
 
-vqError display_resize(vqDisplay& display, const vqResize& request) {
+vqResized vqResized::of(const vqDisplay& display) {
+    const vqBGPic& bgpic = *display.bgpic;
+    return {.sets = {bgpic_script_set(bgpic), bgpic_current_set(bgpic)},
+            .position = display.position,
+            .size = display.size,
+            .scale_x = display.scale_x,
+            .scale_y = display.scale_y,
+            .buffer = display.buffer,
+            .composite = display.composite,
+            .front_buffer = display.front_buffer,
+            .cursor = text_cursor(display)};
+}
+
+void vqResized::swap(vqDisplay& display) noexcept {
+    bgpic_swap_sets(*display.bgpic, sets);
+    std::swap(display.position, position);
+    std::swap(display.size, size);
+    std::swap(display.scale_x, scale_x);
+    std::swap(display.scale_y, scale_y);
+    display.buffer.swap(buffer);
+    display.composite.swap(composite);
+    display.front_buffer.swap(front_buffer);
+    std::swap(text_cursor(display), cursor);
+}
+
+vqResult<vqResized> display_resize_undoable(vqDisplay& display, const vqResize& request) {
     bgpic_detach_layers(*display.bgpic);
-    VQ_TRY(display.layer_scaling() ? bgpic_resize_under_layer_scaling(display, request)
-                                   : resize_picture_and_window(display, request));
+    vqResized resized =
+        VQ_TRY(display.layer_scaling() ? bgpic_resize_under_layer_scaling(display, request)
+                                       : resize_picture_and_window(display, request));
     reset_text_cursor(display);
+    return resized;
+}
+
+vqError display_resize(vqDisplay& display, const vqResize& request) {
+    VQ_TRY(display_resize_undoable(display, request));
     return VQ_OK;
 }
 

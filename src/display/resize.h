@@ -4,6 +4,9 @@
 // Layer scaling scales the picture and every layer, and draws at the window's size.
 #pragma once
 
+#include <memory>
+#include <utility>
+
 #include "display/display.h"
 
 struct vqState;
@@ -24,6 +27,29 @@ struct vqResize {
 // Gives the shown picture the size that the script asked for. The window follows, unless a scale
 // size holds it.
 vqError display_resize(vqDisplay& display, const vqResize& request);
+
+// What a resize gives the display and its picture, or what it took from them. Exchanging it with
+// theirs cannot fail, and exchanging it again puts theirs back.
+struct vqResized {
+    std::pair<vqImageSet, vqImageSet> sets; // script, current
+    vqPoint position;
+    vqSize size;
+    double scale_x = 1;
+    double scale_y = 1;
+    std::shared_ptr<vqBitmap> buffer;
+    std::shared_ptr<vqBitmap> composite;
+    std::shared_ptr<vqBitmap> front_buffer;
+    vqTextCursor cursor; // the display's, or the one that a selection has put aside
+
+    // What the display has now, which an exchange leaves as it is.
+    static vqResized of(const vqDisplay& display);
+    void swap(vqDisplay& display) noexcept;
+};
+
+// display_resize, giving back what it took, for a caller that puts it back when what follows fails.
+// That leaves out the window, so the request is to be `quiet`, and under layer scaling a picture
+// that the resize first scales to the display.
+vqResult<vqResized> display_resize_undoable(vqDisplay& display, const vqResize& request);
 
 // Makes the display's buffers for its picture, and applies its scale size.
 vqError display_load_bgpic(vqDisplay& display);

@@ -24,6 +24,7 @@ struct vqDisplay;
 struct vqDisplaySetup;
 struct vqLayer;
 struct vqResize;
+struct vqResized;
 struct vqState;
 
 // Background pictures (image/).
@@ -91,8 +92,9 @@ vqError bgpic_apply_display_scale(vqDisplay& display, vqBGPic& bgpic);
 // display's scale size.
 vqError bgpic_apply_layer_scale(vqDisplay& display);
 
-// Under layer scaling a new picture size changes the script's coordinates, not what is shown.
-vqError bgpic_resize_under_layer_scaling(vqDisplay& display, const vqResize& request);
+// Under layer scaling a new picture size changes the script's coordinates, not what is shown. What
+// the display had is given back, as display_resize_undoable does.
+vqResult<vqResized> bgpic_resize_under_layer_scaling(vqDisplay& display, const vqResize& request);
 
 void bgpic_fill_display_buffers(vqDisplay& display, const vqBGPic& bgpic, bool reallocate);
 

@@ -137,20 +137,23 @@ vqError bgpic_apply_layer_scale(vqDisplay& display) {
     return scale_scene(display, *display.bgpic, true);
 }
 
-vqError bgpic_resize_under_layer_scaling(vqDisplay& display, const vqResize& request) {
+vqResult<vqResized> bgpic_resize_under_layer_scaling(vqDisplay& display, const vqResize& request) {
     vqBGPic& bgpic = *display.bgpic;
+    vqResized resized = vqResized::of(display);
     if (bgpic.script.size == request.size)
-        return VQ_OK;
+        return resized;
     const bool shown_unscaled = bgpic.current.picture.bitmap == bgpic.base.picture.bitmap ||
                                 bgpic.current.picture.bitmap == bgpic.script.picture.bitmap;
-    bgpic.script = {
+    resized.sets.first = {
         image_scale(bgpic.base.picture, rect_of(bgpic.base.size), request.size, request.smooth),
         request.size};
-    display.set_scale_factors(request.size);
+    std::tie(resized.scale_x, resized.scale_y) = display.scale_factors_for(request.size);
+    resized.swap(display);
     if (!shown_unscaled)
-        return VQ_OK;
+        return resized;
+    // The layers are scaled to the display now, which an exchange would not undo.
     VQ_TRY(bgpic_scale_to_display(display, bgpic, false));
     if (!request.quiet)
         display_refresh(display);
-    return VQ_OK;
+    return vqResized::of(display);
 }

@@ -165,13 +165,6 @@ vqError display_open(vqDisplay& display, bool activate, std::unique_ptr<vqHostWi
     return VQ_OK;
 }
 
-vqError display_rebuild_window(vqDisplay& display) {
-    display_take_window(display,
-                        VQ_TRY(display_build_window(display, *display.bgpic, display.active)));
-    display_refresh(display);
-    return VQ_OK;
-}
-
 void display_close(vqDisplay& display) {
     display.window.host.reset();
     display.window.contents.reset({});

@@ -88,9 +88,6 @@ void display_take_window(vqDisplay& display, vqNewWindow window);
 // Builds the window from the display's setup and paints it. A failure leaves the display closed.
 vqError display_open(vqDisplay& display, bool activate, std::unique_ptr<vqHostWindow> spare = {});
 
-// Gives an open display a new window for its setup. A failure leaves it the window that it has.
-vqError display_rebuild_window(vqDisplay& display);
-
 // Closes the window, if there is one, and lets go of keys and buttons.
 void display_close(vqDisplay& display);
 
