@@ -17,8 +17,10 @@ protected:
     void SetUp() override {
         std::string pattern = std::filesystem::temp_directory_path() / "velquorin-media-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        setenv("OMP_NUM_THREADS", "1", 1); // the threads of ImageMagick crawl on a busy machine
-        setenv("LC_ALL", "C.UTF-8", 1);    // in the C locale its BMP reader gives other pixels
+        // The threads of ImageMagick crawl on a busy machine. Its own limit, not OpenMP's: with
+        // OMP_NUM_THREADS set, some of its builds write a BMP's pixels out of place.
+        setenv("MAGICK_THREAD_LIMIT", "1", 1);
+        setenv("LC_ALL", "C.UTF-8", 1); // in the C locale its BMP reader gives other pixels
         scratch_ = pattern;
         std::filesystem::current_path(scratch_);
     }
