@@ -177,7 +177,13 @@ vqError change_scene(vqDisplay& display, vqDisplayOptions options, bool rescale,
             throw;
         }
     }
-    return rescale ? display_take_size(display, display.scale_size) : VQ_OK;
+    if (!rescale)
+        return VQ_OK;
+    // A resize's record holds what the display had before it, which covers all that the new scale
+    // changes as well.
+    if (!resized)
+        resized = vqResized::of(display);
+    return display_take_size(display, display.scale_size);
 }
 
 vqError rebuild_window(vqDisplay& display, const Before& before, Undo& undo) {
@@ -231,10 +237,10 @@ vqError reconfigure(vqDisplay& display, vqDisplayOptions options, bool refresh) 
         options.scale_size = {};
     const bool rescale = options.scaling() && (unscaled || options.scale_size != before.scale_size);
 
-    // A window that cannot follow a new size or style gives the display back what it had. A new
-    // picture makes ready what its window needs before the display takes it; a change of scaling
+    // A window that cannot follow a new size, scale or style gives the display back what it had. A
+    // new picture makes ready what its window needs before the display takes it; a scaling undone
     // is not given back.
-    Undo undo(display, !unscaled && !rescale && !options.bgpic);
+    Undo undo(display, !unscaled && !options.bgpic);
     WindowChange window;
     const vqError error =
         change_scene(display, std::move(options), rescale, before, window, undo.resized);
