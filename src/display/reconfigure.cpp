@@ -74,23 +74,38 @@ void settle_position(vqDisplay& display, const Before& before) {
             display.size.height == before.size.height ? before.position.y : POSITION_CENTER;
 }
 
+// A display that gains or loses its borders where the options left its place alone keeps the
+// picture where it is on the screen.
+void keep_inner_place(vqDisplay& display, const Before& before) {
+    if (display.has(DISPLAY_BORDERLESS) == before.has(DISPLAY_BORDERLESS) ||
+        display.position != before.position)
+        return;
+    const vqPoint inner = display.position + display.window.borders.corner();
+    display_border_metrics(display);
+    const vqPoint outer = inner - display.window.borders.corner();
+    if (display.position == display.window.user_position)
+        display.window.user_position = outer;
+    display.position = outer;
+}
+
 vqDisplayOptions options_as_they_are(const vqDisplay& display) {
     vqDisplayOptions options = {display};
     options.size = bgpic_script_set(*display.bgpic).size;
     return options;
 }
 
-// The picture, the buffers that show it and what the window needs for it, a new window included,
-// are made ready first, so that the display and its window keep their picture when that fails. A
-// new style of window is left to the window's update.
+// The picture, the buffers that show it and what the window needs for it, a new window of a new
+// shape or style included, are made ready first, so that the display and its window keep their
+// picture when that fails.
 vqError switch_picture(vqDisplay& display, vqBGPic& bgpic, const Before& before,
                        WindowChange& window) {
     display_reset_drawing(display);
     VQ_TRY(bgpic_apply_display_scale(display, bgpic));
     std::optional<vqNewWindow> built;
-    if (display.is_open() && !display_needs_new_window(before.flags, display.flags) &&
-        reshaped(display, bgpic, before, &bgpic != display.bgpic)) {
+    if (display.is_open() && (display_needs_new_window(before.flags, display.flags) ||
+                              reshaped(display, bgpic, before, &bgpic != display.bgpic))) {
         settle_position(display, before);
+        keep_inner_place(display, before);
         built = VQ_TRY(display_build_window(display, bgpic, display.active));
     } else if (display.is_open()) {
         window = display_prepare_fit(display, bgpic);
@@ -143,11 +158,14 @@ vqError change_scene(vqDisplay& display, vqDisplayOptions options, bool rescale,
         return refusal;
     }
     if (options.bgpic) {
-        // A switch that fails leaves the display the setup and the scale of the picture it has.
+        // A switch that fails leaves the display the setup, the scale and the borders of the
+        // picture and the window it has.
         const auto scale = std::tuple(display.scale_x, display.scale_y, display.scaled_shape);
+        const auto place = std::pair(display.window.borders, display.window.user_position);
         const auto undo = [&] {
             setup = std::move(previous);
             std::tie(display.scale_x, display.scale_y, display.scaled_shape) = scale;
+            std::tie(display.window.borders, display.window.user_position) = place;
         };
         try {
             const vqError error = switch_picture(display, *options.bgpic, before, window);
@@ -159,20 +177,17 @@ vqError change_scene(vqDisplay& display, vqDisplayOptions options, bool rescale,
             throw;
         }
     }
-    return rescale ? display_take_size(display, display.scale_size) : VQ_OK;
+    if (!rescale)
+        return VQ_OK;
+    // A resize's record holds what the display had before it, which covers all that the new scale
+    // changes as well.
+    if (!resized)
+        resized = vqResized::of(display);
+    return display_take_size(display, display.scale_size);
 }
 
 vqError rebuild_window(vqDisplay& display, const Before& before, Undo& undo) {
-    if (display.has(DISPLAY_BORDERLESS) != before.has(DISPLAY_BORDERLESS) &&
-        display.position == before.position) {
-        // The picture stays where it is on the screen.
-        const vqPoint inner = display.position + display.window.borders.corner();
-        display_border_metrics(display);
-        const vqPoint outer = inner - display.window.borders.corner();
-        if (display.position == display.window.user_position)
-            display.window.user_position = outer;
-        display.position = outer;
-    }
+    keep_inner_place(display, before);
     display_take_window(display,
                         VQ_TRY(display_build_window(display, *display.bgpic, display.active)));
     undo.dismiss();
@@ -222,10 +237,10 @@ vqError reconfigure(vqDisplay& display, vqDisplayOptions options, bool refresh) 
         options.scale_size = {};
     const bool rescale = options.scaling() && (unscaled || options.scale_size != before.scale_size);
 
-    // A window that cannot follow a new size or style gives the display back what it had. A new
-    // picture makes ready what its window needs before the display takes it; a change of scaling
+    // A window that cannot follow a new size, scale or style gives the display back what it had. A
+    // new picture makes ready what its window needs before the display takes it; a scaling undone
     // is not given back.
-    Undo undo(display, !unscaled && !rescale && !options.bgpic);
+    Undo undo(display, !unscaled && !options.bgpic);
     WindowChange window;
     const vqError error =
         change_scene(display, std::move(options), rescale, before, window, undo.resized);

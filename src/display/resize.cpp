@@ -135,6 +135,8 @@ vqResized vqResized::of(const vqDisplay& display) {
             .buffer = display.buffer,
             .composite = display.composite,
             .front_buffer = display.front_buffer,
+            .scaled_shape = display.scaled_shape,
+            .layers = layers_display_requests(bgpic),
             .cursor = text_cursor(display)};
 }
 
@@ -147,6 +149,8 @@ void vqResized::swap(vqDisplay& display) noexcept {
     display.buffer.swap(buffer);
     display.composite.swap(composite);
     display.front_buffer.swap(front_buffer);
+    std::swap(display.scaled_shape, scaled_shape);
+    layers_swap_display_requests(layers);
     std::swap(text_cursor(display), cursor);
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "display/display.h"
+#include "display/scene.h"
 
 struct vqState;
 
@@ -39,7 +40,9 @@ struct vqResized {
     std::shared_ptr<vqBitmap> buffer;
     std::shared_ptr<vqBitmap> composite;
     std::shared_ptr<vqBitmap> front_buffer;
-    vqTextCursor cursor; // the display's, or the one that a selection has put aside
+    vqPicture scaled_shape;
+    vqLayerDisplays layers; // of the shown picture
+    vqTextCursor cursor;    // the display's, or the one that a selection has put aside
 
     // What the display has now, which an exchange leaves as it is.
     static vqResized of(const vqDisplay& display);
@@ -47,8 +50,7 @@ struct vqResized {
 };
 
 // display_resize, giving back what it took, for a caller that puts it back when what follows fails.
-// That leaves out the window, so the request is to be `quiet`, and under layer scaling a picture
-// that the resize first scales to the display.
+// That leaves out the window, so the request is to be `quiet`.
 vqResult<vqResized> display_resize_undoable(vqDisplay& display, const vqResize& request);
 
 // Makes the display's buffers for its picture, and applies its scale size.

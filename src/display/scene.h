@@ -22,6 +22,7 @@ struct vqBGPic;
 struct vqClipRegion;
 struct vqDisplay;
 struct vqDisplaySetup;
+struct vqDrawRequest;
 struct vqLayer;
 struct vqResize;
 struct vqResized;
@@ -150,6 +151,15 @@ enum vqRedrawFlags : unsigned {
     REDRAW_FROM_PICTURE = 8,        // the background, even of the shown picture
     REDRAW_UNSCALED = 16,           // in the script's coordinates, whatever the layer scaling
 };
+
+// What each layer of a picture shows on the display, as a layer scaling rendered it.
+using vqLayerDisplays =
+    std::vector<std::pair<std::shared_ptr<vqLayer>, std::shared_ptr<vqDrawRequest>>>;
+vqLayerDisplays layers_display_requests(const vqBGPic& bgpic);
+
+// Exchanges each layer's display request with the one beside it, without telling the asynchronous
+// draws: an exchange that puts back what a failed call changed cannot fail.
+void layers_swap_display_requests(vqLayerDisplays& displays) noexcept;
 
 // Paints `area` of the picture and its scene into `target`, at the same place.
 void layers_redraw_rect(vqDisplay& display, const vqBGPic& bgpic, vqBitmap& target, vqRect area,

@@ -1,5 +1,6 @@
 #include "image/bgpic_show.h"
 
+#include "base/scope.h"
 #include "display/async_draw.h"
 #include "display/bitmap/transform.h"
 #include "display/blit/blit.h"
@@ -151,9 +152,15 @@ vqResult<vqResized> bgpic_resize_under_layer_scaling(vqDisplay& display, const v
     resized.swap(display);
     if (!shown_unscaled)
         return resized;
-    // The layers are scaled to the display now, which an exchange would not undo.
+    // The picture and its layers are scaled to the display now; the record keeps what they showed.
+    bool scaled = false;
+    const vqScopeExit undo([&] {
+        if (!scaled)
+            resized.swap(display);
+    });
     VQ_TRY(bgpic_scale_to_display(display, bgpic, false));
+    scaled = true;
     if (!request.quiet)
         display_refresh(display);
-    return vqResized::of(display);
+    return resized;
 }

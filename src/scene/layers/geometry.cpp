@@ -166,6 +166,19 @@ vqError layers_rescale_all(vqDisplay& display, vqBGPic& bgpic) {
     return VQ_OK;
 }
 
+vqLayerDisplays layers_display_requests(const vqBGPic& bgpic) {
+    vqLayerDisplays displays;
+    displays.reserve(bgpic.layers.size());
+    for (const auto& layer : bgpic.layers)
+        displays.emplace_back(layer, layer->display);
+    return displays;
+}
+
+void layers_swap_display_requests(vqLayerDisplays& displays) noexcept {
+    for (auto& [layer, display] : displays)
+        layer->display.swap(display);
+}
+
 void layers_unscale_all(vqBGPic& bgpic) {
     for (const auto& layer : bgpic.layers) {
         if (layer->display == layer->transformed)
