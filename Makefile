@@ -73,7 +73,7 @@ test-threads:
 benchmarks:
 	$(call packages,build play bench)
 	$(call configure,$(PRESET),BENCHMARKS)
-	cmake --build $(BUILD) -j $(JOBS) --target VelquorinPlayer benchmarks
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 
 # The player beside CPython, node, the pixel library and a bare SDL window, under Xvfb when there is
 # no display. PARTS picks some of bench/run's parts.
