@@ -9,6 +9,9 @@
 constexpr char char_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 constexpr char char_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 constexpr bool char_is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool char_is_hex_digit(char c) {
+    return char_is_digit(c) || (char_lower(c) >= 'a' && char_lower(c) <= 'f');
+}
 constexpr bool char_is_letter(char c) { return char_lower(c) >= 'a' && char_lower(c) <= 'z'; }
 constexpr bool char_is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 

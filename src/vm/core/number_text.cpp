@@ -38,6 +38,27 @@ uint32_t take_unsigned(std::string_view& text, int base) {
     return error == std::errc::result_out_of_range ? UINT32_MAX : value;
 }
 
+// As the platform's unsigned conversion in base 16 reads, at 32 bits: white space, a sign, a "0x"
+// or "0X" of its own where a digit follows it (else its 0 is the number), digits. A minus negates
+// modulo 2^32, and too many digits give the largest value whatever the sign. Without a digit
+// nothing counts as read, and the text is left whole.
+uint32_t take_hexadecimal(std::string_view& text) {
+    std::string_view rest = text;
+    take_while(rest, char_is_space);
+    const bool negative = take_sign(rest);
+    if (rest.size() > 2 && (rest.starts_with("0x") || rest.starts_with("0X")) &&
+        char_is_hex_digit(rest[2]))
+        rest.remove_prefix(2);
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value, 16);
+    if (error == std::errc::invalid_argument)
+        return 0;
+    text = rest.substr(end - rest.data());
+    if (error == std::errc::result_out_of_range)
+        return UINT32_MAX;
+    return negative ? 0 - value : value;
+}
+
 // Any of the runs of digits may be empty.
 double take_decimal(std::string_view& text) {
     take_while(text, char_is_space);
@@ -71,7 +92,7 @@ std::optional<double> vm_str_to_number(std::string_view text) {
     if (text.empty())
         return std::nullopt;
     const bool hexadecimal = take_prefix(text, "$") || (text != "0x" && take_prefix(text, "0x"));
-    const double value = hexadecimal ? take_unsigned(text, 16) : take_decimal(text);
+    const double value = hexadecimal ? take_hexadecimal(text) : take_decimal(text);
     if (!std::ranges::all_of(text, char_is_space))
         return std::nullopt;
     return value;
