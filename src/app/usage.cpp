@@ -81,18 +81,45 @@ std::string group_lines(const Group& group) {
 }
 
 // The installed pages lie beside the installed program, wherever that was put. Run from its build
-// tree it finds none there, and names those of the source tree.
-std::optional<std::string> installed(const char* from_program) {
+// tree it finds none there, and names those of the source tree that it was built from, in full, so
+// that what it prints opens them from any folder.
+std::optional<std::string> beside_program(std::string_view from_program) {
     return host_real_path(host_join_path(host_executable_directory(), from_program));
 }
 
+std::optional<std::string> in_source_tree(std::string_view path) {
+    return beside_program(host_join_path(VQ_SOURCE_FROM_PROGRAM, path));
+}
+
+// A path as one word of the shell, quoted only where it needs to be.
+std::string shell_word(std::string_view path) {
+    constexpr std::string_view PLAIN = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                       "0123456789/._+-,:@%=";
+    if (path.find_first_not_of(PLAIN) == std::string_view::npos)
+        return std::string(path);
+    std::string word = "'";
+    for (const char c : path) {
+        if (c == '\'')
+            word += "'\\''";
+        else
+            word += c;
+    }
+    return word + "'";
+}
+
 std::string manual_page() {
-    return installed(VQ_MANUAL_FROM_PROGRAM) ? "man VelquorinPlayer"
-                                             : "man -l packaging/VelquorinPlayer.1";
+    constexpr std::string_view PAGE = "packaging/VelquorinPlayer.1";
+    if (beside_program(VQ_MANUAL_FROM_PROGRAM))
+        return "man VelquorinPlayer";
+    return "man -l " + shell_word(in_source_tree(PAGE).value_or(std::string(PAGE)));
 }
 
 std::string options_description() {
-    return installed(VQ_DOCUMENTATION_FROM_PROGRAM "/options.md").value_or("docs/options.md");
+    constexpr std::string_view DESCRIPTION = "docs/options.md";
+    if (std::optional<std::string> installed =
+            beside_program(VQ_DOCUMENTATION_FROM_PROGRAM "/options.md"))
+        return *installed;
+    return in_source_tree(DESCRIPTION).value_or(std::string(DESCRIPTION));
 }
 
 } // namespace
