@@ -18,6 +18,7 @@
 #include "runtime/results.h"
 #include "runtime/settings.h"
 #include "scene/anim/anim.h"
+#include "sound/library.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ vqError play(vqState* L) {
     VQ_TRY(load_chunk(L, std::move(program.chunk)));
     if (options.compile)
         return ERR_CANNOT_COMPILE;
+    // Without a window system the first display fails, after the declarations: the sounds that
+    // they declare would never be heard, and the sound system is not woken for them.
+    if (!host_video_named())
+        sound_keep_off();
     VQ_TRY(app_run_declarations(L, std::move(program.declarations)));
     VQ_TRY(display_open_initial(rt_get_applet()));
     return app_run_main_chunk(L);

@@ -82,6 +82,8 @@ const vqConstantDef CONSTANTS[] = {
 bool sound_is_off() { return device == Device::Off; }
 bool sound_is_ready() { return device == Device::Ready; }
 
+void sound_keep_off() { device = Device::Off; }
+
 bool sound_switch_on() {
     if (!try_device())
         device = Device::Off;

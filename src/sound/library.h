@@ -12,6 +12,9 @@ struct vqState;
 // Leaves the device alone. Takes NOSOUND and MASTERVOLUME from the player's options.
 vqError sound_library_open(vqState* L);
 
+// From now on the device is left alone, as with NOSOUND.
+void sound_keep_off();
+
 void sound_stop_all();
 
 // Frees every sample and music, ends the audio threads and closes the device.

@@ -86,9 +86,16 @@ vqPoint video_screen_origin() {
     return {bounds.x, bounds.y};
 }
 
+bool host_video_named() {
+    return host_environment("DISPLAY") || host_environment("WAYLAND_DISPLAY") ||
+           host_environment("WAYLAND_SOCKET") || host_environment("SDL_VIDEODRIVER");
+}
+
 bool host_video_open() {
     if (video)
         return true;
+    if (!host_video_named())
+        return false;
     set_hints();
     x11_let_request_errors_pass();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)

@@ -17,7 +17,12 @@ struct vqScreenMode {
     vqHostPixelFormat format;
 };
 
-// False when there is no window system. Cheap from the second call on.
+// Whether the environment names a window system, or one of SDL's drivers by the variable that SDL
+// reads. Asks nobody.
+bool host_video_named();
+
+// False when there is no window system. Where none is named, SDL is not asked, since the libraries
+// that it would try print their own complaints. Cheap from the second call on.
 bool host_video_open();
 
 // Whether there is a desktop that the programs we start can reach too. Opens the video.
