@@ -29,7 +29,7 @@ bool mode_accepts(int32_t mode, char c) {
     case INPUT_NUMERICAL:
         return char_is_digit(c);
     case INPUT_HEXNUMERICAL:
-        return char_is_digit(c) || (char_lower(c) >= 'a' && char_lower(c) <= 'f');
+        return char_is_hex_digit(c);
     default:
         return false;
     }

@@ -30,10 +30,10 @@ bool take_prefix(std::string_view& text, std::string_view prefix) {
 // True for a minus.
 bool take_sign(std::string_view& text) { return !take_prefix(text, "+") && take_prefix(text, "-"); }
 
-// No digits are 0, and too many the largest value.
-uint32_t take_unsigned(std::string_view& text, int base) {
+// Decimal digits: none are 0, and too many the largest value.
+uint32_t take_unsigned(std::string_view& text) {
     uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     text.remove_prefix(end - text.data());
     return error == std::errc::result_out_of_range ? UINT32_MAX : value;
 }
@@ -71,7 +71,7 @@ double take_decimal(std::string_view& text) {
     int64_t exponent = 0;
     if (take_prefix(text, "e") || take_prefix(text, "E")) {
         const int64_t sign = take_sign(text) ? -1 : 1;
-        exponent = sign * take_unsigned(text, 10);
+        exponent = sign * take_unsigned(text);
     }
 
     double value = 0;
