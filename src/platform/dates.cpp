@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr int32_t FIRST_YEAR = 1978;
+// The years that a date text holds in its four digits. A file system whose times span fewer years
+// keeps a date beyond them as the nearest time it has.
+constexpr int32_t FIRST_YEAR = 1000;
 constexpr int32_t LAST_YEAR = 9999;
 
 constexpr const char* WEEKDAY_NAMES[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",

@@ -11,7 +11,7 @@
 constexpr std::array<std::string_view, 12> MONTH_NAMES = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// Nothing for a day or time that does not exist, or that lies before 1978.
+// Nothing for a day or time that does not exist, or for a year that has not four digits.
 std::optional<vqDateStamp> dos_tm_to_datestamp(const vqTimeFields& fields);
 vqTimeFields dos_datestamp_to_tm(vqDateStamp date);
 

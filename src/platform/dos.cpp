@@ -12,13 +12,6 @@ auto with_path(std::string_view name, Function function, Arguments... arguments)
     return path ? function(*path, arguments...) : decltype(function(*path, arguments...)){};
 }
 
-vqResult<vqDirectoryScan> examine(const std::string& path, std::string name) {
-    if (auto names = host_list_directory(path))
-        return vqDirectoryScan{path, std::move(name), std::move(*names)};
-    const bool is_directory = host_file_kind(path) == vqFileKind::Directory;
-    return error_with_text(is_directory ? ERR_EXAMINE : ERR_NOT_A_DIRECTORY, name);
-}
-
 size_t file_part_start(std::string_view name) {
     const size_t slash = name.rfind('/');
     return slash == name.npos ? host_volume_length(name) : slash + 1;
@@ -112,11 +105,14 @@ vqResult<vqDirectoryScan> dos_examine(std::string_view name) {
     const std::optional<std::string> path = with_path(name, host_real_path);
     if (!path)
         return error_with_text(ERR_LOCK, name);
-    return examine(*path, std::string(name));
+    return dos_examine_host_path(*path);
 }
 
 vqResult<vqDirectoryScan> dos_examine_host_path(const std::string& path) {
-    return examine(path, host_name_of(path));
+    if (auto names = host_list_directory(path))
+        return vqDirectoryScan{path, std::move(*names)};
+    const bool is_directory = host_file_kind(path) == vqFileKind::Directory;
+    return error_with_text(is_directory ? ERR_EXAMINE : ERR_NOT_A_DIRECTORY, host_name_of(path));
 }
 
 vqResult<std::optional<vqDirectoryEntry>> dos_scan_dir(vqDirectoryScan& scan, vqLinks links) {
@@ -129,7 +125,7 @@ vqResult<std::optional<vqDirectoryEntry>> dos_scan_dir(vqDirectoryScan& scan, vq
         if (info)
             return vqDirectoryEntry{std::move(name), std::move(*info)};
         if (!host_is_missing(path))
-            return error_with_text(ERR_EXAMINE, scan.name);
+            return error_with_text(ERR_EXAMINE, host_name_of(scan.host_path));
     }
     return std::nullopt;
 }

@@ -51,17 +51,16 @@ struct vqDirectoryEntry {
 // A directory's entries as they were when it was examined.
 struct vqDirectoryScan {
     std::string host_path;
-    std::string name; // for messages
     std::vector<std::string> names;
     size_t next = 0;
 };
 
-// Fails with ERR_LOCK, ERR_NOT_A_DIRECTORY or ERR_EXAMINE, and the name as it was given; a host
-// path is named by its full name.
+// Fails with ERR_LOCK and the name as it was given, or with ERR_NOT_A_DIRECTORY or ERR_EXAMINE
+// and the full name of what the name led to, as dos_path_full_name gives it.
 vqResult<vqDirectoryScan> dos_examine(std::string_view name);
 vqResult<vqDirectoryScan> dos_examine_host_path(const std::string& path);
 
-// The next entry that still exists; nothing at the end. Fails with ERR_EXAMINE and the scan's name.
-// A link that leads nowhere is an entry of the kind Link.
+// The next entry that still exists; nothing at the end. Fails with ERR_EXAMINE and the directory's
+// full name. A link that leads nowhere is an entry of the kind Link.
 vqResult<std::optional<vqDirectoryEntry>> dos_scan_dir(vqDirectoryScan& scan,
                                                        vqLinks links = vqLinks::Follow);

@@ -1,8 +1,7 @@
 // Listing directories, entry by entry or at once.
-#include <algorithm>
-
 #include "libs/dos/commands.h"
 #include "libs/dos/dos_library.h"
+#include "libs/system/system_library.h"
 #include "platform/dos.h"
 
 namespace {
@@ -18,16 +17,17 @@ vqResult<vqDosDirectory*> only_directory_arg(vqState* L) {
     return dos_dir_list.require(rt_get_object_id_arg(L, 1));
 }
 
-// Stores the names from key 0 on, and the empty string after them.
-void store_names(vqState* L, int table, std::vector<std::string>& names, bool sorted) {
-    if (sorted)
-        std::ranges::sort(names, {}, [](const std::string& name) {
-            return std::pair(rt_str_lower(name), std::string_view(name));
-        });
+// Stores the names from key 0 on, and the empty string after them, which stays last when they are
+// sorted as Sort sorts a list.
+void store_names(vqState* L, int table, const std::vector<std::string>& names, bool sorted) {
     for (size_t key = 0; key <= names.size(); ++key) {
         vm_push_string(L, key < names.size() ? names[key] : "");
         vm_raw_seti(L, table, static_cast<int32_t>(key));
     }
+    // Names are strings, which the default order always compares consistently.
+    if (sorted)
+        static_cast<void>(
+            sys_sort_entries(L, table, false, 0, static_cast<int32_t>(names.size()) - 1));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "libs/system/commands.h"
+#include "libs/system/system_library.h"
 #include "runtime/command.h"
 
 namespace {
@@ -51,8 +52,10 @@ bool sort_plain_numbers(vqState* L, int32_t count) {
 // where it leaves equal items, so both are fixed.
 class vqSorter {
 public:
-    vqSorter(vqState* L, bool use_function) : L_(L), use_function_(use_function) {
-        vm_set_top(L, PIVOT_SLOT);
+    // The pivot is kept in a slot of its own above the stack's top.
+    vqSorter(vqState* L, int list, bool use_function)
+        : L_(L), list_slot_(list), pivot_slot_(vm_get_top(L) + 1), use_function_(use_function) {
+        vm_push_nil(L);
     }
 
     vqError sort(int32_t low, int32_t high) {
@@ -77,34 +80,33 @@ public:
     }
 
 private:
-    enum { LIST_SLOT = 1, FUNCTION_SLOT, PIVOT_SLOT }; // on the stack
-    static constexpr int32_t PIVOT = INT32_MIN;        // in place of an index
+    static constexpr int32_t PIVOT = INT32_MIN; // in place of an index
 
     void push(int32_t index) {
         if (index == PIVOT)
-            vm_push_value(L_, PIVOT_SLOT);
+            vm_push_value(L_, pivot_slot_);
         else
-            vm_raw_geti(L_, LIST_SLOT, index);
+            vm_raw_geti(L_, list_slot_, index);
     }
 
     vqResult<bool> less(int32_t left, int32_t right) {
         if (use_function_)
-            vm_push_value(L_, FUNCTION_SLOT);
+            vm_push_value(L_, list_slot_ + 1);
         push(left);
         push(right);
         if (use_function_)
             VQ_TRY(vm_call(L_, 2, 1));
         const bool result = use_function_ ? to_int32(vm_to_number(L_, -1)) != 0
                                           : vm_less_than(L_, -2, -1, vqCase::Ignore);
-        vm_set_top(L_, PIVOT_SLOT);
+        vm_set_top(L_, pivot_slot_);
         return result;
     }
 
     void swap(int32_t first, int32_t second) {
         push(first);
         push(second);
-        vm_raw_seti(L_, LIST_SLOT, first);
-        vm_raw_seti(L_, LIST_SLOT, second);
+        vm_raw_seti(L_, list_slot_, first);
+        vm_raw_seti(L_, list_slot_, second);
     }
 
     // Tells whether the two had to be swapped.
@@ -118,7 +120,7 @@ private:
     // Gives the place where the item from `middle` ends up.
     vqResult<int32_t> partition(int32_t low, int32_t middle, int32_t high) {
         push(middle);
-        vm_replace(L_, PIVOT_SLOT);
+        vm_replace(L_, pivot_slot_);
         swap(middle, high - 1);
         for (int32_t up = low, down = high - 1;; swap(up, down)) {
             while (VQ_TRY(less(++up, PIVOT))) {
@@ -137,10 +139,19 @@ private:
     }
 
     vqState* L_;
+    int list_slot_;
+    int pivot_slot_;
     bool use_function_;
 };
 
 } // namespace
+
+vqError sys_sort_entries(vqState* L, int list, bool use_function, int32_t low, int32_t high) {
+    const int top = vm_get_top(L);
+    const vqError error = vqSorter(L, list, use_function).sort(low, high);
+    vm_set_top(L, top);
+    return error;
+}
 
 // Sort(list[, comes_before])
 int cmd_sort(vqState* L) {
@@ -151,7 +162,7 @@ int cmd_sort(vqState* L) {
         use_function ? sys_count_list_items(L) : count_items_before_empty_string(L);
     if (!use_function && sort_plain_numbers(L, count))
         return 0;
-    return vqSorter(L, use_function).sort(0, count - 1);
+    return sys_sort_entries(L, 1, use_function, 0, count - 1);
 }
 
 // InsertItem(list, value[, position])

@@ -167,8 +167,8 @@ TEST_F(File, ADirectoryThatCannotBeReadToItsEndIsAnError) {
     vqDirectoryScan by_path = *dos_examine_host_path(here + "/dir");
     std::filesystem::remove_all("dir");
     std::filesystem::create_symlink("dir", "dir");
-    EXPECT_EQ(dos_scan_dir(by_name).error(), ERR_EXAMINE);
-    EXPECT_EQ(rt_error_text_buf(), "dir");
-    EXPECT_EQ(dos_scan_dir(by_path).error(), ERR_EXAMINE);
-    EXPECT_EQ(rt_error_text_buf(), "Root:" + here.substr(1) + "/dir");
+    for (vqDirectoryScan* scan : {&by_name, &by_path}) {
+        EXPECT_EQ(dos_scan_dir(*scan).error(), ERR_EXAMINE);
+        EXPECT_EQ(rt_error_text_buf(), "Root:" + here.substr(1) + "/dir");
+    }
 }
