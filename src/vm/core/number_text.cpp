@@ -46,8 +46,7 @@ uint32_t take_hexadecimal(std::string_view& text) {
     std::string_view rest = text;
     take_while(rest, char_is_space);
     const bool negative = take_sign(rest);
-    if (rest.size() > 2 && (rest.starts_with("0x") || rest.starts_with("0X")) &&
-        char_is_hex_digit(rest[2]))
+    if (rest.size() > 2 && text_starts_with_nocase(rest, "0x") && char_is_hex_digit(rest[2]))
         rest.remove_prefix(2);
     uint32_t value = 0;
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value, 16);
