@@ -25,6 +25,9 @@ struct vqStage {
     vqPoint position; // on the output target
     std::shared_ptr<vqBitmap> old_picture;
     std::shared_ptr<vqLayer> layer;
+    // What the layer shows of its own, as the image was last taken from it. With an emulated
+    // background picture the image is that with a copy of its bitmap, which receives the scene.
+    vqPicture layer_image;
     std::shared_ptr<vqBGPic> emulated_bgpic; // whose scene the image holds
     bool is_bgpic = false;
     bool layer_mode = false;

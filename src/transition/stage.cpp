@@ -11,6 +11,7 @@
 #include "display/options.h"
 #include "image/brush.h"
 #include "image/renderer.h"
+#include "kernels/blit.h"
 #include "scene/text/text_object.h"
 
 namespace {
@@ -237,7 +238,7 @@ vqError tfx_prepare_layer(const vqFXRequest& request, const vqEffectFamily& fami
 
     if (family.has(EFFECT_MOVES_LAYER)) {
         if (stage.emulated_bgpic)
-            stage.image = VQ_TRY(tfx_layer_image(layer));
+            VQ_TRY(tfx_take_layer_image(stage));
         stage.position = layer.transformed->given.origin();
         stage.size = layer.transformed->screen.size();
         return VQ_OK;
@@ -247,7 +248,7 @@ vqError tfx_prepare_layer(const vqFXRequest& request, const vqEffectFamily& fami
     stage.position = layer.display->screen.origin();
     stage.size = layer.display->screen.size();
     if (stage.layer_mode || !stage.reverse)
-        stage.image = VQ_TRY(tfx_layer_image(layer));
+        VQ_TRY(tfx_take_layer_image(stage));
     else if (stage.size.empty())
         return ERR_WRONG_USAGE;
     else
@@ -275,4 +276,23 @@ vqResult<vqPicture> tfx_layer_image(const vqLayer& layer) {
     if (!picture.bitmap || part.empty())
         return ERR_WRONG_USAGE;
     return part == rect_of(picture.size()) ? picture : image_copy_region(picture, part);
+}
+
+vqResult<bool> tfx_take_layer_image(vqStage& stage) {
+    vqPicture image = VQ_TRY(tfx_layer_image(*stage.layer));
+    const bool changed = image.bitmap != stage.layer_image.bitmap;
+    vqPicture taken = image;
+    if (stage.emulated_bgpic) {
+        const vqBitmap& shown = *taken.bitmap;
+        std::shared_ptr<vqBitmap> copy = stage.image.bitmap;
+        if (!copy || copy->size() != shown.size() || copy->format() != shown.format())
+            copy = vqBitmap::uncleared(shown.size(), shown.format());
+        // Where the scene does not reach, the layer's own pixels show.
+        if (changed || copy != stage.image.bitmap)
+            pix_blit(shown, *copy, blit_whole(shown.size()));
+        image.bitmap = std::move(copy);
+    }
+    stage.layer_image = std::move(taken);
+    stage.image = std::move(image);
+    return changed;
 }

@@ -23,3 +23,9 @@ void tfx_prepare_pictures(const vqEffectFamily& family, vqStage& stage);
 
 // What a layer shows of its own, of the size that it has on the display.
 vqResult<vqPicture> tfx_layer_image(const vqLayer& layer);
+
+// Takes the image from the stage's layer anew, and gives whether the layer's own image has changed.
+// With an emulated background picture the scene is rendered into the image, so its bitmap is a copy
+// that belongs to the transition, made once for each size: the layer's own bitmap holds its
+// object's pixels or its own rendering, which stay as they are.
+vqResult<bool> tfx_take_layer_image(vqStage& stage);

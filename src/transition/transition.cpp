@@ -27,6 +27,7 @@ vqError vqTransition::start() {
     if (stage_.layer) {
         VQ_TRY(tfx_prepare_layer(request_, family_, stage_));
         stage_.layer->effect_busy = true;
+        show_scene_in_layer();
     }
     if (stage_.layer_mode) {
         attach_layer_picture();
@@ -116,6 +117,18 @@ void vqTransition::render_emulated_scene() {
     canvas_.redraw_changed({.image = true});
 }
 
+// A layer that moves shows the emulated scene in place of its own image, where that is all that it
+// shows. A part of a brush or a picture stays as it is.
+void vqTransition::show_scene_in_layer() {
+    if (!stage_.emulated_bgpic || !family_.has(EFFECT_MOVES_LAYER))
+        return;
+    vqLayer& layer = *stage_.layer;
+    vqPicture scene = layer_get_source_bitmap(layer, *layer.display);
+    const bool shows_all = scene.bitmap == stage_.layer_image.bitmap;
+    scene.bitmap = stage_.image.bitmap;
+    layer.display->effect = shows_all ? std::move(scene) : vqPicture{};
+}
+
 void vqTransition::uncover_layer() {
     if (stage_.layer_mode || (stage_.layer && !family_.has(EFFECT_MOVES_LAYER)))
         stage_.layer->hidden = stage_.layer->deferred = false;
@@ -144,11 +157,13 @@ vqError vqTransition::refresh_frame() {
 vqError vqTransition::follow_layer() {
     if (!stage_.layer_mode && !stage_.emulated_bgpic)
         return VQ_OK;
-    const vqPicture before = std::exchange(stage_.image, VQ_TRY(tfx_layer_image(*stage_.layer)));
-    if (stage_.image.bitmap != before.bitmap)
+    const vqPicture before = stage_.image;
+    if (VQ_TRY(tfx_take_layer_image(stage_)))
         render_emulated_scene();
-    if (!stage_.layer_mode)
+    if (!stage_.layer_mode) {
+        show_scene_in_layer();
         return VQ_OK;
+    }
 
     stage_.position = stage_.layer->display->screen.origin();
     if (!have_same_planes(stage_.image, before))

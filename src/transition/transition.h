@@ -39,6 +39,7 @@ private:
     vqError set_up_effect();
     void attach_layer_picture();
     void render_emulated_scene();
+    void show_scene_in_layer();
     void uncover_layer();
     void rebuild_frame(int32_t frame);
     vqError refresh_frame();
