@@ -29,7 +29,7 @@ constexpr const char* CONTAINERS =
     "matroska,mov,mpeg,mpegts,mpegvideo,mv,mxf,nut,ogg,rm,roq,smk,swf,wtv,yuv4mpegpipe";
 
 constexpr auto PROBE_TIMEOUT = 60s;
-constexpr int64_t HEAD_BYTES = 2064; // holds the header chunks of an IFF ANIM or a PNG
+constexpr int64_t HEAD_BYTES = 2064; // what the look for a DPAN reads; holds a PNG's header chunks
 
 // LoadAnim offers every still picture here first, and starting a program takes 50 ms.
 bool may_be_animation(vqByteView head) {
@@ -42,14 +42,23 @@ bool may_be_animation(vqByteView head) {
 }
 
 // An IFF ANIM that loops ends with copies of its first frames, which its own count leaves out.
+// Wherever a DPAN tag stands among the first 2000 bytes after the first frame's FORM tag, its
+// count is taken, and the last one found stands; its chunk need not belong to the first frame.
 int32_t declared_frames(vqByteView head) {
-    if (!iff_has_form(head, fourcc("ANIM")))
+    constexpr size_t SCAN_START = 16, SCAN_POSITIONS = 2000;
+    constexpr size_t TAG_TO_BODY = 8, TAG_TO_RESUME = 11; // resumes at the count's low byte
+    const std::string_view text = text_of(head);
+    if (text.size() < SCAN_START || text.substr(8, 8) != "ANIMFORM")
         return 0;
-    const auto first_frame = vqChunkWalker::iff(head.subspan(IFF_FORM_HEADER_SIZE)).next();
-    if (!first_frame || first_frame->id != fourcc("FORM"))
-        return 0;
-    const auto dpan = vqChunkWalker::iff(first_frame->form_contents()).find(fourcc("DPAN"));
-    return dpan ? iff_anim_declared_frames(dpan->body) : 0;
+    int32_t count = 0;
+    for (size_t at = SCAN_START; at < SCAN_START + SCAN_POSITIONS;)
+        if (text.substr(std::min(at, text.size())).starts_with("DPAN")) {
+            count = iff_anim_declared_frames(head.subspan(std::min(at + TAG_TO_BODY, head.size())));
+            at += TAG_TO_RESUME;
+        } else {
+            ++at;
+        }
+    return count;
 }
 
 Arguments command_line(const char* program, const vqHostRange& source, const Arguments& rest) {

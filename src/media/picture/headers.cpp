@@ -180,12 +180,18 @@ MaybeSize largest_icon_size(vqByteView file) {
 
 // TIFF
 
-MaybeSize tiff_size(vqByteView file) {
+struct vqTiffSides {
+    std::optional<uint32_t> width, height;
+};
+
+// What the first directory gives. None when an entry of a side is cut off or of a type that the
+// decoder refuses.
+std::optional<vqTiffSides> tiff_sides(vqByteView file) {
     constexpr uint16_t TAG_WIDTH = 256, TAG_HEIGHT = 257, TYPE_SHORT = 3, TYPE_LONG = 4;
     const std::endian order = file.front() == 'M' ? std::endian::big : std::endian::little;
     vqByteReader reader = reader_at(file, reader_at(file, 4).integer<uint32_t>(order));
 
-    std::optional<uint32_t> width, height;
+    vqTiffSides sides;
     for (int count = reader.integer<uint16_t>(order); count > 0; --count) {
         const auto tag = reader.integer<uint16_t>(order);
         const auto type = reader.integer<uint16_t>(order);
@@ -195,14 +201,29 @@ MaybeSize tiff_size(vqByteView file) {
             continue;
         if (reader.failed() || (type != TYPE_SHORT && type != TYPE_LONG))
             return std::nullopt;
-        std::optional<uint32_t>& side = tag == TAG_WIDTH ? width : height;
+        std::optional<uint32_t>& side = tag == TAG_WIDTH ? sides.width : sides.height;
         if (!side) // libtiff ignores a repeated tag
             side = type == TYPE_SHORT ? value.integer<uint16_t>(order)
                                       : value.integer<uint32_t>(order);
     }
-    if (!width || !height)
+    return sides;
+}
+
+// The decoder needs both sides.
+MaybeSize tiff_size(vqByteView file) {
+    const std::optional<vqTiffSides> sides = tiff_sides(file);
+    if (!sides || !sides->width || !sides->height)
         return std::nullopt;
-    return vqSize{saturate_to_int32(*width), saturate_to_int32(*height)};
+    return vqSize{saturate_to_int32(*sides->width), saturate_to_int32(*sides->height)};
+}
+
+// IsPicture knows a TIFF by either side, and reports a side that is missing as 0.
+MaybeSize tiff_sniffed_size(vqByteView file) {
+    const std::optional<vqTiffSides> sides = tiff_sides(file);
+    if (!sides || (!sides->width && !sides->height))
+        return std::nullopt;
+    return vqSize{saturate_to_int32(sides->width.value_or(0)),
+                  saturate_to_int32(sides->height.value_or(0))};
 }
 
 // The rarer formats
@@ -299,7 +320,7 @@ std::optional<vqPictureFacts> codec_sniff_picture(vqByteView file) {
     if (format == Format::JPEG && (has_text_at(head, 6, "JFIF") || has_text_at(head, 6, "Exif")))
         return opaque(jpeg_baseline_size(file));
     if (format == Format::TIFF)
-        return opaque(tiff_size(file));
+        return opaque(tiff_sniffed_size(file));
     if (const auto header = format == Format::PNG ? png_header(head) : std::nullopt)
         return vqPictureFacts{header->size, header->is_rgba};
     if (const auto info = format == Format::BMP ? bmp_info(head, BMP_INFO_OFFSET) : std::nullopt)

@@ -253,6 +253,38 @@ TEST_F(Iff, AnAnimOf24PlanesGoesToFfmpeg) {
     EXPECT_EQ(frame_of(**file, 0), Pixels{0xFFFFFF});
 }
 
+// The count of the last DPAN tag within 2000 bytes of the first frame's FORM tag stands for
+// ffmpeg's, wherever the tag lies.
+TEST_F(Iff, FfmpegTakesTheLastDpanNearTheStart) {
+    const vqBytes unchanged = form("ILBM", {anhd(5, 1, 0), chunk("DLTA", vqBytes(96))});
+    const struct {
+        size_t dpan_offset; // in the file, after a note that fills the space
+        std::vector<uint32_t> counts;
+        bool in_note;
+        int32_t frame_count;
+    } cases[] = {
+        {2014, {2}, false, 2},
+        {2015, {2}, true, 2},  // inside the note, at the last place looked at
+        {2016, {2}, false, 3}, // too far: ffmpeg's own count
+        {60, {2, 4}, false, 4},
+    };
+    for (const auto& [dpan_offset, counts, in_note, frame_count] : cases) {
+        constexpr size_t NOTE_BODY = 60; // after the BMHD and the note's header
+        vqBytes dpans;
+        for (const uint32_t count : counts)
+            dpans = joined({dpans, chunk("DPAN", word(count))});
+        const vqBytes filler(dpan_offset - NOTE_BODY);
+        const vqBytes key = form(
+            "ILBM", {bmhd({1, 1}, 24), chunk("ANNO", in_note ? joined({filler, dpans}) : filler),
+                     in_note ? vqBytes() : dpans, chunk("BODY", vqBytes(48, 0x80))});
+        store("a.anim", form("ANIM", {key, unchanged, unchanged}));
+        ASSERT_EQ(text_of(contents("a.anim")).find("DPAN"), dpan_offset);
+        const auto file = anim_open("a.anim");
+        ASSERT_TRUE(file);
+        EXPECT_EQ((*file)->frame_count, frame_count) << "DPAN at " << dpan_offset;
+    }
+}
+
 // ffmpeg takes the chunk after the frames for a frame of its own, and stops there.
 TEST_F(Iff, AChunkAfterTheFramesIsNoFrameOfFfmpeg) {
     const vqBytes delta = delta_frame({1, 0, 3, 0xAA, 0});

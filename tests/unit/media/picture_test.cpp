@@ -1,7 +1,10 @@
+#include "media/picture/headers.h"
 #include "media/picture/save.h"
 #include "unit/media/media_fixture.h"
 
 namespace {
+
+using namespace std::string_view_literals;
 
 using Picture = MediaTest;
 
@@ -161,7 +164,43 @@ TEST_F(Picture, QueryReadsTiffEntriesByTheirType) {
                     1,   1,   0, 3,  0, 0, 0, 1, 0x80, 0, 0, 0}; // height, 16 bits
     EXPECT_EQ(codec_query_picture(file)->size, (vqSize{0x10002, 0x8000}));
     file[9] = 1;
-    EXPECT_EQ(codec_query_picture(file).error(), ERR_IMAGE_FORMAT);
+    EXPECT_EQ(codec_query_picture(file)->size, (vqSize{0x10002, 0}));
+}
+
+// Either side is enough for IsPicture, which leaves the other at 0; the decoder needs both.
+TEST_F(Picture, QueryRecognisesATiffByEitherSide) {
+    using Entries = std::vector<std::pair<uint16_t, uint16_t>>; // tags and 16-bit values
+    const auto tiff = [](std::endian order, const Entries& entries) {
+        constexpr uint16_t TYPE_SHORT = 3;
+        vqByteWriter out;
+        out.put(order == std::endian::big ? "MM\0*"sv : "II*\0"sv);
+        out.integer<uint32_t>(8, order);
+        out.integer<uint16_t>(entries.size(), order);
+        for (const auto& [tag, value] : entries) {
+            out.integer(tag, order);
+            out.integer(TYPE_SHORT, order);
+            out.integer<uint32_t>(1, order);
+            out.integer(value, order);
+            out.zeros(2);
+        }
+        out.zeros(4); // no further directory
+        return out.bytes;
+    };
+    const struct {
+        Entries entries;
+        std::optional<vqSize> size;
+    } cases[] = {
+        {{{256, 12}}, vqSize{12, 0}},
+        {{{259, 1}, {257, 7}}, vqSize{0, 7}},
+        {{}, std::nullopt}, // for the decoder, which refuses it
+    };
+    for (const std::endian order : {std::endian::big, std::endian::little})
+        for (const auto& [entries, size] : cases) {
+            const vqBytes file = tiff(order, entries);
+            const auto query = codec_query_picture(file);
+            EXPECT_EQ(query ? std::optional(query->size) : std::nullopt, size) << file[0];
+            EXPECT_FALSE(codec_read_declaration(file, vqHostPictureFormat::TIFF));
+        }
 }
 
 TEST_F(Picture, AnAbsurdSizeIsOutOfMemory) {
