@@ -124,11 +124,15 @@ def test_busy_script_can_be_stopped():
         player.expect_end()  # which also waits for the windows to go
         return taken
 
-    # The shut-down and the window manager's part take as long for a player that waits.
+    # The shut-down and the window manager's part take as long for a player that waits. The best of
+    # a few tries of each leaves out the moments when other tests keep the machine busy.
+    def best_time_to_stop(desktop, loop, stop):
+        return min(time_to_stop(desktop, loop, stop) for _ in range(3))
+
     with Desktop() as desktop:
         for stop in (("Alt_L", "F4"), ("Control_L", "c"), signal.SIGINT):
-            waiting = time_to_stop(desktop, "Repeat WaitEvent() Forever", stop)
-            busy = time_to_stop(desktop, "Repeat Forever", stop)
+            waiting = best_time_to_stop(desktop, "Repeat WaitEvent() Forever", stop)
+            busy = best_time_to_stop(desktop, "Repeat Forever", stop)
             assert busy < waiting + 0.05, f"{stop}: {busy * 1000:.0f} ms, {waiting * 1000:.0f} waiting"
 
 
