@@ -22,6 +22,11 @@ inline std::string_view text_of(vqByteView bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// Whether `text` stands at `offset` in `bytes`, wholly within them.
+inline bool has_text_at(vqByteView bytes, size_t offset, std::string_view text) {
+    return offset <= bytes.size() && text_of(bytes).substr(offset).starts_with(text);
+}
+
 template <std::unsigned_integral T>
 constexpr T load_integer(const uint8_t* bytes, std::endian order) {
     T value = 0;

@@ -47,17 +47,13 @@ bool may_be_animation(vqByteView head) {
 int32_t declared_frames(vqByteView head) {
     constexpr size_t SCAN_START = 16, SCAN_POSITIONS = 2000;
     constexpr size_t TAG_TO_BODY = 8, TAG_TO_RESUME = 11; // resumes at the count's low byte
-    const std::string_view text = text_of(head);
-    if (text.size() < SCAN_START || text.substr(8, 8) != "ANIMFORM")
+    if (!has_text_at(head, 8, "ANIMFORM"))
         return 0;
+    const std::string_view text = text_of(head);
     int32_t count = 0;
-    for (size_t at = SCAN_START; at < SCAN_START + SCAN_POSITIONS;)
-        if (text.substr(std::min(at, text.size())).starts_with("DPAN")) {
-            count = iff_anim_declared_frames(head.subspan(std::min(at + TAG_TO_BODY, head.size())));
-            at += TAG_TO_RESUME;
-        } else {
-            ++at;
-        }
+    for (size_t at = text.find("DPAN", SCAN_START); at < SCAN_START + SCAN_POSITIONS;
+         at = text.find("DPAN", at + TAG_TO_RESUME))
+        count = iff_anim_declared_frames(head.subspan(std::min(at + TAG_TO_BODY, head.size())));
     return count;
 }
 

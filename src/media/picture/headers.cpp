@@ -14,10 +14,6 @@ using MaybeSize = std::optional<vqSize>;
 
 constexpr size_t SNIFF_BYTES = 1024;
 
-bool has_text_at(vqByteView file, size_t offset, std::string_view text) {
-    return offset <= file.size() && text_of(file).substr(offset).starts_with(text);
-}
-
 vqByteReader reader_at(vqByteView file, uint64_t offset) {
     vqByteReader reader(file);
     reader.seek(offset);
