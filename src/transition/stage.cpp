@@ -279,9 +279,9 @@ vqResult<vqPicture> tfx_layer_image(const vqLayer& layer) {
 }
 
 vqResult<bool> tfx_take_layer_image(vqStage& stage) {
-    vqPicture image = VQ_TRY(tfx_layer_image(*stage.layer));
-    const bool changed = image.bitmap != stage.layer_image.bitmap;
-    vqPicture taken = image;
+    vqPicture taken = VQ_TRY(tfx_layer_image(*stage.layer));
+    const bool changed = taken.bitmap != stage.layer_image.bitmap;
+    vqPicture image = taken;
     if (stage.emulated_bgpic) {
         const vqBitmap& shown = *taken.bitmap;
         std::shared_ptr<vqBitmap> copy = stage.image.bitmap;
