@@ -38,7 +38,7 @@ void display_select(vqDisplay& display, bool activate) {
 }
 
 vqError display_free(vqDisplay& display) {
-    if (&display == current_output.display)
+    if (&display == current_output.display || display.lock_count > 0)
         return ERR_FREE_ACTIVE_DISPLAY;
     if (asyncdraw_exists_for_display(display))
         return ERR_DISPLAY_HAS_ASYNC_DRAWS;
@@ -55,6 +55,10 @@ vqError display_free(vqDisplay& display) {
         std::ignore = bgpic_free(picture); // one that is locked or selected stays
     bgpic_purge_deleted();
     return VQ_OK;
+}
+
+vqObjectLock<vqDisplay> display_lock_current() {
+    return display_list().lock(*current_output.display);
 }
 
 void display_push_select_state(vqDisplay& display, bool keep_layers, int32_t width) {

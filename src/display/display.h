@@ -190,8 +190,13 @@ bool display_is_only_display(const vqDisplay& display);
 // Makes the display current, ending a selection of the one that was.
 void display_select(vqDisplay& display, bool activate);
 
-// Refuses the current display, and one that has asynchronous draws.
+// Refuses the current display, one that a command is still working on, and one that has
+// asynchronous draws.
 vqError display_free(vqDisplay& display);
+
+// The current display, locked for a command that may run script code before it is done with it:
+// the display stays the one that the command acts on, whichever the script selects meanwhile.
+vqObjectLock<vqDisplay> display_lock_current();
 
 // Puts the text cursor and the layer switch aside, unless they are already, for a selection that
 // is `width` wide. Layers go off unless they are to be kept.

@@ -2,8 +2,15 @@
 //
 // An object is found by its identifier in constant time, keeps its place in creation order and
 // never moves. One that the script frees while the scene still shows it is retired: it loses its
-// name, stays in the list, and goes with a later purge. Code that runs a script callback, which may
-// free anything, holds on to its object with share().
+// name, stays in the list, and goes with a later purge.
+//
+// Script code can run in the middle of a command: an "__index" of its option table, a comparison,
+// a callback. That code may free, replace or change anything. So a command holds on to what it has
+// looked up before such a read, for as long as it uses it: with share(), which keeps the record
+// alive and makes release() retire it, or with lock(), which also makes the kind refuse to free,
+// replace or change it with its in-use answer, as it does while a playback or a transition runs.
+// A rule that a command checked before the read (the current display, the selected brush) is
+// checked again right before the command acts on it.
 #pragma once
 
 #include <algorithm>
@@ -20,7 +27,7 @@
 // What every listed record begins with.
 struct vqListedObject {
     vqObjectId id;
-    int lock_count = 0;   // running transitions, moves and playbacks that use it
+    int lock_count = 0;   // running transitions, moves, playbacks and commands that use it
     bool deleted = false; // freed by the script, kept for those that still show it
 };
 
@@ -155,6 +162,12 @@ public:
     }
 
     std::shared_ptr<T> share(const T& object) const { return *entry_of(object).node; }
+
+    vqObjectLock<T> lock(const T& object) const { return vqObjectLock<T>(share(object)); }
+
+    // Whether the object is still listed under its identifier: freed and retired, or replaced, it
+    // is not.
+    bool holds(const T& object) const { return !object.deleted && find(object.id) == &object; }
 
     bool is_shared(const T& object) const { return entry_of(object).node->use_count() > 1; }
 
