@@ -71,8 +71,13 @@ vqError read_emulation(vqState* L, int table, vqFXRequest& request) {
 int change_layer(vqState* L, vqObjectType kind) {
     rt_check_arg_count(L, 1, 4);
     vqFXRequest request = {.kind = kind, .id = {layers_check_layer_arg(L, 1)}};
-    if (read_effect(L, 2, request) && kind == vqObjectType::Layer)
+    if (!read_effect(L, 2, request))
+        return run(L, request);
+    if (kind == vqObjectType::Layer)
         VQ_TRY(read_emulation(L, 2, request));
+    // The table's script code may have moved the layer of that name.
+    if (vm_type(L, 1) == VM_TYPE_STRING)
+        request.id = {layers_check_layer_arg(L, 1)};
     return run(L, request);
 }
 

@@ -24,6 +24,8 @@ vqResult<vqAnim*> anim_find(vqObjectId id, Retired retired) { return anims.requi
 
 std::shared_ptr<vqAnim> anim_share(const vqAnim& anim) { return anims.share(anim); }
 
+vqObjectLock<vqAnim> anim_lock(const vqAnim& anim) { return anims.lock(anim); }
+
 vqResult<vqAnim*> anim_for_drawing(vqObjectId id) {
     return object_for_change(anims, id, anim_clone);
 }

@@ -28,6 +28,7 @@ vqError anim_finish_all_streams();
 
 vqResult<vqAnim*> anim_find(vqObjectId id, Retired retired = Retired::Skipped);
 std::shared_ptr<vqAnim> anim_share(const vqAnim& anim);
+vqObjectLock<vqAnim> anim_lock(const vqAnim& anim);
 
 // The anim, ready to be drawn into: not locked, and no longer shown by any layer.
 vqResult<vqAnim*> anim_for_drawing(vqObjectId id);

@@ -27,8 +27,8 @@ struct PlayRequest {
 
 class Playback : public vqAsyncDraw {
 public:
-    Playback(const vqAnim& anim, const PlayRequest& request, const vqTransform& transform)
-        : anim_(anim_share(anim)), speed_(request.speed), passes_left_(request.times),
+    Playback(vqObjectLock<vqAnim> anim, const PlayRequest& request, const vqTransform& transform)
+        : anim_(std::move(anim)), speed_(request.speed), passes_left_(request.times),
           transform_(transform) {}
 
     vqAsyncDrawKind kind() const override { return vqAsyncDrawKind::Anim; }
@@ -148,9 +148,11 @@ vqResult<vqTransform> read_transform(vqState* L, const vqAnim& anim) {
 
 int anim_play(vqState* L, vqObjectId id, const PlayRequest& request) {
     VQ_TRY(output_check_nothing_selected());
-    const vqAnim& anim = *VQ_TRY(anim_find(id));
-    const vqTransform transform = VQ_TRY(read_transform(L, anim));
-    const auto playback = std::make_shared<Playback>(anim, request, transform);
+    // Locked before the options are read, whose script code may try to free or replace it.
+    vqObjectLock<vqAnim> anim = anim_lock(*VQ_TRY(anim_find(id)));
+    const vqTransform transform = VQ_TRY(read_transform(L, *anim.get()));
+    VQ_TRY(output_check_nothing_selected());
+    const auto playback = std::make_shared<Playback>(std::move(anim), request, transform);
     VQ_TRY(playback->start(request.position));
     return request.async ? rt_return_id(L, asyncdraw_register(playback)) : playback->play_to_end();
 }

@@ -47,10 +47,14 @@ MoveRequest move_object_parse(vqState* L, vqObjectType type) {
                            .route = {rt_get_point_args(L, 2), rt_get_point_args(L, 4)}};
     request.id = type == vqObjectType::Layer ? vqObjectId{layers_check_layer_arg(L, 1)}
                                              : rt_get_object_id_arg(L, 1);
-    if (count == OPTIONS_ARG && vm_type(L, OPTIONS_ARG) == VM_TYPE_TABLE)
+    if (count == OPTIONS_ARG && vm_type(L, OPTIONS_ARG) == VM_TYPE_TABLE) {
         read_option_table(L, request);
-    else
+        // The table's script code may have moved the layer of that name.
+        if (type == vqObjectType::Layer && vm_type(L, 1) == VM_TYPE_STRING)
+            request.id = {layers_check_layer_arg(L, 1)};
+    } else {
         read_option_args(L, count, request);
+    }
     return request;
 }
 
