@@ -11,13 +11,21 @@
 
 namespace {
 
-// What the keys that every layer has ask for.
+// What the keys that every layer has ask for. They are all read before the layer changes, since
+// a read can run script code that changes the layer too.
 struct Changes {
     vqTransform transform;
     bool transformed = false;
     std::optional<vqPoint> position;
     bool clipped = false;
     bool recoloured = false;
+
+    std::optional<double> transparency;
+    std::optional<double> tint;
+    std::optional<uint32_t> tint_colour;
+    std::optional<bool> hidden;
+    std::optional<vqClipRegionPtr> clip; // null for none
+    std::optional<bool> no_clip_transform;
 };
 
 // A wanted side and a factor exclude each other: the one given last resets the other.
@@ -85,40 +93,30 @@ vqResult<std::optional<vqPoint>> read_position(vqState* L, int table, vqPoint gi
                    y.value_or(anchored_y ? given.y : USELAYERPOSITION)};
 }
 
-// Whether it differs.
-bool read_level(vqState* L, int table, const char* key, uint8_t& level) {
+std::optional<double> read_level(vqState* L, int table, const char* key) {
     const auto amount = rt_opt_number_or_percent(L, table, key, 255, vqPercentRange::UpTo100);
-    if (!amount || to_int32(amount->value) == level)
-        return false;
-    level = xform_clamp_level(amount->value);
-    return true;
+    return amount ? std::optional(amount->value) : std::nullopt;
 }
 
-// Whether the layer needs a repaint.
-bool read_colouring(vqState* L, int table, vqLayer& layer) {
-    bool changed = read_level(L, table, "transparency", layer.transparency);
-    changed |= read_level(L, table, "tint", layer.tint);
-    if (const auto colour = style_opt_uint(L, table, "tintcolor"))
-        changed |= std::exchange(layer.tint_colour, *colour) != *colour;
-    const std::optional<bool> hidden = style_opt_bool(L, table, "hidden");
-    layer.hidden = hidden.value_or(layer.hidden);
-    return changed || hidden.has_value();
+void read_colouring(vqState* L, int table, Changes& changes) {
+    changes.transparency = read_level(L, table, "transparency");
+    changes.tint = read_level(L, table, "tint");
+    changes.tint_colour = style_opt_uint(L, table, "tintcolor");
+    changes.hidden = style_opt_bool(L, table, "hidden");
 }
 
-// Whether anything was said of it.
-vqResult<bool> read_clipping(vqState* L, int table, vqLayer& layer) {
+vqError read_clipping(vqState* L, int table, Changes& changes) {
     const std::optional<vqObjectId> id = rt_opt_object_id(L, table, "clipregion");
     if (id == NO_CLIP_REGION)
-        layer.base->clip = layer.transformed->clip = layer.display->clip = nullptr;
+        changes.clip = nullptr;
     else if (id)
-        layer.base->clip = VQ_TRY(clipregion_find(*id));
-    const std::optional<bool> fixed = style_opt_bool(L, table, "nocliptransform");
-    layer.no_clip_transform = fixed.value_or(layer.no_clip_transform);
-    return id.has_value() || fixed.has_value();
+        changes.clip = VQ_TRY(clipregion_find(*id));
+    changes.no_clip_transform = style_opt_bool(L, table, "nocliptransform");
+    return VQ_OK;
 }
 
-// What needs no rendering goes straight into the layer, unless a key is refused.
-vqResult<Changes> read_common_keys(vqState* L, int table, vqLayer& layer,
+// Unless a key is refused.
+vqResult<Changes> read_common_keys(vqState* L, int table, const vqLayer& layer,
                                    const vqRedrawing& redrawing) {
     Changes changes = {layer.transform};
     changes.transformed = VQ_TRY(read_transform(L, table, changes.transform));
@@ -128,13 +126,36 @@ vqResult<Changes> read_common_keys(vqState* L, int table, vqLayer& layer,
         return ERR_WRONG_USAGE;
     changes.transform.smooth =
         style_opt_bool(L, table, "smoothscale").value_or(layer.transform.smooth);
-
-    vqLayer changed = layer;
-    changes.recoloured = read_colouring(L, table, changed);
-    changes.clipped = VQ_TRY(read_clipping(L, table, changed));
-    changed.anchor = changed.transform.anchor = changes.transform.anchor;
-    layer = std::move(changed);
+    read_colouring(L, table, changes);
+    VQ_TRY(read_clipping(L, table, changes));
     return changes;
+}
+
+// Whether it differs.
+bool change_level(uint8_t& level, std::optional<double> wanted) {
+    if (!wanted || to_int32(*wanted) == level)
+        return false;
+    level = xform_clamp_level(*wanted);
+    return true;
+}
+
+// What needs no rendering goes straight into the layer. Notes in `changes` whether the layer needs
+// a repaint, and whether its clipping was spoken of.
+void take_common_keys(vqLayer& layer, Changes& changes) {
+    bool changed = change_level(layer.transparency, changes.transparency);
+    changed |= change_level(layer.tint, changes.tint);
+    if (changes.tint_colour)
+        changed |= std::exchange(layer.tint_colour, *changes.tint_colour) != *changes.tint_colour;
+    layer.hidden = changes.hidden.value_or(layer.hidden);
+    changes.recoloured = changed || changes.hidden.has_value();
+
+    if (changes.clip && !*changes.clip)
+        layer.base->clip = layer.transformed->clip = layer.display->clip = nullptr;
+    else if (changes.clip)
+        layer.base->clip = *changes.clip;
+    layer.no_clip_transform = changes.no_clip_transform.value_or(layer.no_clip_transform);
+    changes.clipped = changes.clip.has_value() || changes.no_clip_transform.has_value();
+    layer.anchor = layer.transform.anchor = changes.transform.anchor;
 }
 
 vqError rebuild(vqLayer& layer, const vqRedrawing& redrawing, const Changes& changes) {
@@ -172,7 +193,8 @@ vqError adjust(vqLayer& layer, const Changes& changes) {
 vqError layer_apply_style(vqState* L, vqLayer& layer, int table) {
     vm_check_table(L, table);
     const vqRedrawing redrawing = VQ_TRY(layer_read_kind_keys(L, table, layer));
-    const Changes changes = VQ_TRY(read_common_keys(L, table, layer, redrawing));
+    Changes changes = VQ_TRY(read_common_keys(L, table, layer, redrawing));
+    take_common_keys(layer, changes);
     const bool adjusts = changes.position || changes.transformed || changes.clipped;
     if (redrawing.changed || !(adjusts || changes.recoloured))
         return rebuild(layer, redrawing, changes);
