@@ -93,14 +93,6 @@ bool dos_set_protection(std::string_view name, uint32_t attributes) {
     return with_path(name, host_set_attributes, attributes);
 }
 
-bool dos_set_comment(std::string_view name, std::string_view comment) {
-    return with_path(name, host_set_comment, comment);
-}
-
-bool dos_set_file_date(std::string_view name, vqDateStamp date) {
-    return with_path(name, host_set_date, date);
-}
-
 vqResult<vqDirectoryScan> dos_examine(std::string_view name) {
     const std::optional<std::string> path = with_path(name, host_real_path);
     if (!path)

@@ -40,8 +40,6 @@ vqError dos_create_dir(std::string_view name);
 bool dos_delete_file(std::string_view name);
 bool dos_rename(std::string_view old_name, std::string_view new_name);
 bool dos_set_protection(std::string_view name, uint32_t attributes);
-bool dos_set_comment(std::string_view name, std::string_view comment);
-bool dos_set_file_date(std::string_view name, vqDateStamp date);
 
 struct vqDirectoryEntry {
     std::string name;

@@ -78,18 +78,33 @@ vqResult<PlayOptions> read_play_options(vqState* L, int index) {
                        rt_opt_int(L, index, "times"), rt_opt_int(L, index, "pitch")};
 }
 
-// From the pair of arguments at `index`. The data is left to the caller.
-vqResult<vqSamplePlay> read_play(vqState* L, int index) {
+// A sample to play and the options that it was given.
+struct PlayRequest {
+    vqObjectId id;
+    PlayOptions options;
+};
+
+// From the pair of arguments at `index`.
+vqResult<PlayRequest> read_play_request(vqState* L, int index) {
     const vqObjectId id = rt_get_object_id_arg(L, index);
     const PlayOptions options = VQ_TRY(read_play_options(L, index + 1));
-    vqSampleSettings settings = VQ_TRY(samples.require(id))->settings;
+    VQ_TRY(samples.require(id));
+    return PlayRequest{id, options};
+}
+
+// The sample as it is now, with the options over its standing settings.
+vqResult<vqSamplePlay> plan_play(const PlayRequest& request) {
+    const vqSample& sample = *VQ_TRY(samples.require(request.id));
+    const PlayOptions& options = request.options;
+    vqSampleSettings settings = sample.settings;
     if (options.volume)
         settings.volume = std::clamp(*options.volume, 0, FULL_VOLUME);
     if (options.panning)
         settings.panning = to_panning(*options.panning);
     if (options.pitch && *options.pitch != STANDING_PITCH)
         settings.pitch = *options.pitch;
-    return vqSamplePlay{.id = id,
+    return vqSamplePlay{.id = request.id,
+                        .data = &sample.data,
                         .settings = settings,
                         .passes = options.passes.value_or(1),
                         .time = options.passes ? std::nullopt : options.time};
@@ -168,15 +183,17 @@ int cmd_play_sample(vqState* L) {
         return 0;
     if (count > 2 * MAX_SAMPLES_AT_ONCE)
         return ERR_WRONG_USAGE;
-    std::vector<vqSamplePlay> batch;
+    std::vector<PlayRequest> requests;
     for (int index = 1; index <= count; index += 2) {
-        batch.push_back(VQ_TRY(read_play(L, index)));
-        if (batch.size() > snd_count_free_channels())
+        requests.push_back(VQ_TRY(read_play_request(L, index)));
+        if (requests.size() > snd_count_free_channels())
             return ERR_NO_AUDIO_CHANNEL;
     }
-    // Only now, since reading an option can run script code, which may free a sample.
-    for (vqSamplePlay& play : batch)
-        play.data = &VQ_TRY(samples.require(play.id))->data;
+    // Only now, since reading an option can run script code, which may free, replace or change a
+    // sample: its data and its standing settings are taken together.
+    std::vector<vqSamplePlay> batch;
+    for (const PlayRequest& request : requests)
+        batch.push_back(VQ_TRY(plan_play(request)));
     return snd_play_samples(batch);
 }
 

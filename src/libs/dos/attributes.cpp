@@ -1,6 +1,8 @@
 // What a file or directory is: its type, size, flags, date and comment.
 #include <algorithm>
 
+#include "host/files.h"
+#include "host/paths.h"
 #include "libs/dos/commands.h"
 #include "platform/dates.h"
 #include "platform/dos.h"
@@ -62,19 +64,22 @@ int cmd_set_file_attributes(vqState* L) {
     rt_check_arg_count(L, 2, 2);
     const std::string_view name = dos_name_arg(L, 1);
     vm_check_table(L, 2);
-    if (!dos_exists(name))
+    // Found once, since reading an option can run script code, which may change the current
+    // directory.
+    const std::optional<std::string> path = host_path_of(name);
+    if (!path || !host_file_kind(*path))
         return error_with_text(ERR_LOCK, name);
 
     // Unlike most integer options, the flags may come as a string that holds their number.
     if (const auto flags = rt_opt_number(L, 2, "flags");
-        flags && !dos_set_protection(name, to_int32(*flags)))
+        flags && !host_set_attributes(*path, to_int32(*flags)))
         return ERR_SET_ATTRIBUTES;
     std::optional<vqDateStamp> date;
     if (const auto time = rt_opt_string(L, 2, "time"))
         date = VQ_TRY(parse_date(*time));
-    if (const auto text = rt_opt_string(L, 2, "comment"); text && !dos_set_comment(name, *text))
+    if (const auto text = rt_opt_string(L, 2, "comment"); text && !host_set_comment(*path, *text))
         return ERR_SET_COMMENT;
-    return date && !dos_set_file_date(name, *date) ? ERR_SET_DATE : VQ_OK;
+    return date && !host_set_date(*path, *date) ? ERR_SET_DATE : VQ_OK;
 }
 
 // Exists(name)
