@@ -62,6 +62,9 @@ int cmd_load_bgpic(vqState* L) {
     const std::vector<uint32_t> palette = count == 4 ? read_palette(L, 4) : std::vector<uint32_t>();
     if (load_alpha && key_colour != NO_TRANSPARENCY)
         return ERR_MASK_AND_ALPHA;
+    // The options may have run script code that made a picture of this identifier again. It goes as
+    // the first one went: retired if a display shows it, refused if it is selected.
+    VQ_TRY(bgpic_free(id));
 
     vqLoadedPicture loaded =
         VQ_TRY(dt_load_picture(file, {.palette = palette, .load_alpha = load_alpha}));

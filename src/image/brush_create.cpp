@@ -124,6 +124,9 @@ int cmd_load_brush(vqState* L) {
     VQ_TRY(brush_free_existing(id));
     rt_print_progress(MSG_LOADING_BRUSH, file);
     const LoadOptions options = VQ_TRY(read_load_options(L, count));
+    // The options may have run script code that made a brush of this identifier again, or selected
+    // it.
+    VQ_TRY(brush_free_existing(id));
 
     vqLoadedPicture loaded = VQ_TRY(picture_load(file, options.request, options.cache));
     VQ_TRY(crop(loaded, options.crop));
@@ -175,6 +178,7 @@ int cmd_grab_desktop(vqState* L) {
     VQ_TRY(brush_free_existing(id));
     const vqRect screen = rect_of(display_screen_size());
     const vqRect wanted = rt_has_table_arg(L, 2) ? read_area(L, 2, screen) : screen;
+    VQ_TRY(brush_free_existing(id)); // again, after the script code that the area may run
     const vqRect area = rect_intersect(wanted, screen);
     if (wanted.x < 0 || wanted.y < 0 || area.empty())
         return ERR_WRONG_USAGE;

@@ -24,9 +24,20 @@ Retired retired_objects(const vqObjectDrawing& drawing) {
     return drawing.order.purpose == vqDrawPurpose::Replace ? Retired::Included : Retired::Skipped;
 }
 
-vqResult<vqDrawSource> find_brush(const vqObjectDrawing& drawing) {
-    if (output_is_object(vqObjectType::Brush, drawing.id))
+// An object that is drawn is no longer the output. Script code in the options may select it again,
+// so this is seen to once more when they have been read.
+void end_selection_of_source(const vqObjectDrawing& drawing) {
+    const bool selected = drawing.type == vqObjectType::Anim
+                              ? output_is_object(vqObjectType::Anim, drawing.id) &&
+                                    current_output.target->selection.frame == drawing.frame
+                              : drawing.type != vqObjectType::BGPicPart &&
+                                    output_is_object(vqObjectType::Brush, drawing.id);
+    if (selected)
         display_restore_output(*current_output.display);
+}
+
+vqResult<vqDrawSource> find_brush(const vqObjectDrawing& drawing) {
+    end_selection_of_source(drawing);
     const vqBrush& brush = *VQ_TRY(brush_find(drawing.id, retired_objects(drawing)));
     return vqDrawSource{brush_share(brush), brush.picture,
                         drawing.type == vqObjectType::Brush ? rect_of(brush.size) : drawing.part};
@@ -75,6 +86,7 @@ vqResult<Job> locate(const vqObjectDrawing& drawing) {
     if (size.empty())
         return ERR_SIZE_NOT_POSITIVE;
     vqDrawOptions options = VQ_TRY(choose_options(drawing, source));
+    end_selection_of_source(drawing);
 
     vqPoint position = gfx_resolve_position(drawing.position, size, options.transform.anchor);
     const vqPoint from = gfx_resolve_position_in(source.picture.size(), source.part.origin(), size);
