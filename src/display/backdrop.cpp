@@ -78,10 +78,10 @@ vqError display_create_backdrop(const vqBackfill& backfill, bool below_title_bar
     request.position = {0, top};
     request.size = size;
     request.flags = DISPLAY_BORDERLESS | DISPLAY_FIXED | DISPLAY_HIDE_POINTER;
-    request.bgpic = &bgpic_node_create(object_id_automatic(), {picture, size});
+    request.bgpic = bgpic_share(bgpic_node_create(object_id_automatic(), {picture, size}));
     request.backdrop = true;
     vqDisplay& display = *VQ_TRY(display_create(object_id_automatic(), request));
-    display.own_bgpic = bgpic_share(*request.bgpic);
+    display.own_bgpic = request.bgpic;
     backdrop = display.id;
     return VQ_OK;
 }

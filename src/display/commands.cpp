@@ -29,6 +29,11 @@ int cmd_create_display(vqState* L) {
         request.backdrop = rt_opt_bool(L, 2, "private1").value_or(false);
         rt_opt_int(L, 2, "private2"); // must be a number, and means nothing
         request.auxiliary = rt_opt_bool(L, 2, "private3").value_or(false);
+        // The table's script code may have made a display under this identifier, or shown the
+        // picture on another.
+        if (vqDisplay* made = display_list().find(id))
+            VQ_TRY(display_free(*made));
+        VQ_TRY(display_recheck_bgpic(request, nullptr));
     }
     VQ_TRY(display_create(id, request));
     return rt_return_new_id(L, id);
@@ -135,7 +140,8 @@ int cmd_set_title(vqState* L) {
 // ChangeDisplaySize(width, height[, smooth or options])
 int cmd_change_display_size(vqState* L) {
     const int count = rt_check_arg_count(L, 2, 3);
-    vqDisplay& display = *current_output.display;
+    const vqObjectLock<vqDisplay> held = display_lock_current();
+    vqDisplay& display = *held.get();
     const vqSize old_size = bgpic_script_set(*display.bgpic).size;
     const auto side = [L](int index, int32_t whole) {
         return to_int32(rt_get_number_or_percent(L, index, whole, vqPercentRange::Unlimited).value);
@@ -161,7 +167,8 @@ int cmd_change_display_size(vqState* L) {
 int cmd_set_display_attributes(vqState* L) {
     rt_check_arg_count(L, 1, 1);
     vm_check_table(L, 1);
-    return display_reconfigure(L, 1, *current_output.display);
+    const vqObjectLock<vqDisplay> held = display_lock_current();
+    return display_reconfigure(L, 1, *held.get());
 }
 
 // ChangeDisplayMode(mode[, width, height])

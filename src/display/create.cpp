@@ -19,7 +19,7 @@ vqResult<vqDisplay*> display_create(vqObjectId id, const vqNewDisplay& request) 
         display->size = display->scale_size;
 
     const bool deferred = rt_settings.declarations_running;
-    display->bgpic = request.bgpic;
+    display->bgpic = request.bgpic.get();
     if (!request.bgpic) {
         display->bgpic =
             deferred ? VQ_TRY(bgpic_create_declared(id, request))

@@ -105,9 +105,13 @@ vqError display_check_bgpic_free(const vqBGPic& bgpic, const vqDisplay* changed)
 
 vqError display_choose_bgpic(vqBGPic& bgpic, const vqDisplay* changed, vqDisplayOptions& options) {
     VQ_TRY(display_check_bgpic_free(bgpic, changed));
-    options.bgpic = &bgpic;
+    options.bgpic = bgpic_share(bgpic);
     options.size = bgpic_script_set(bgpic).size;
     return VQ_OK;
+}
+
+vqError display_recheck_bgpic(const vqDisplayOptions& options, const vqDisplay* changed) {
+    return options.bgpic ? display_check_bgpic_free(*options.bgpic, changed) : VQ_OK;
 }
 
 vqError display_parse_options(vqState* L, int table, const vqDisplay* changed,

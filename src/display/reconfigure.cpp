@@ -116,7 +116,8 @@ vqError switch_picture(vqDisplay& display, vqBGPic& bgpic, const Before& before,
         window = WindowTaken{};
     }
     vqBGPic& previous = *std::exchange(display.bgpic, &bgpic);
-    current_output.target = &bgpic;
+    if (&display == current_output.display)
+        current_output.target = &bgpic;
     display.cursor = text_cursor_home(bgpic_script_set(bgpic).size.width);
     if (display.layer_scaling() && &previous != &bgpic)
         bgpic_reset_bitmaps(display, previous, false);
@@ -224,7 +225,7 @@ vqError update_window(vqDisplay& display, const Before& before, bool switched, b
 
 vqError reconfigure(vqDisplay& display, vqDisplayOptions options, bool refresh) {
     const Before before = {display, bgpic_base_set(*display.bgpic).picture.has_transparency()};
-    const bool switched = options.bgpic && options.bgpic != display.bgpic;
+    const bool switched = options.bgpic && options.bgpic.get() != display.bgpic;
 
     // One kind of scaling is undone before the other, or none, takes over.
     const bool unscaled =
@@ -274,6 +275,7 @@ vqError reconfigure(vqDisplay& display, vqDisplayOptions options, bool refresh) 
 vqError display_reconfigure(vqState* L, int table, vqDisplay& display) {
     vqDisplayOptions options = options_as_they_are(display);
     VQ_TRY(display_parse_options(L, table, &display, options));
+    VQ_TRY(display_recheck_bgpic(options, &display));
     return reconfigure(display, std::move(options), true);
 }
 

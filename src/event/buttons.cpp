@@ -75,6 +75,17 @@ vqError read_simple_button(vqState* L, const vqBGPic& target, vqBGPicButton& but
     return read_callback_args(L, 7, button);
 }
 
+// A layer button's layer must lie on the picture and have no button there yet.
+vqError check_layer_free(const vqBGPic& target, const vqBGPicButton& button) {
+    const std::shared_ptr<vqLayer> layer = button.layer.lock();
+    if (!layer || std::ranges::find(target.layers, layer) == target.layers.end())
+        return ERR_LAYER_RANGE;
+    if (std::ranges::any_of(target.buttons,
+                            [&](const auto& other) { return is_attached(other, *layer); }))
+        return ERR_WRONG_USAGE;
+    return VQ_OK;
+}
+
 vqError read_layer_button(vqState* L, const vqBGPic& target, vqBGPicButton& button) {
     vqLayer* layer = layers_get_by_position(target, layers_check_layer_arg(L, 3));
     if (!layer)
@@ -83,9 +94,7 @@ vqError read_layer_button(vqState* L, const vqBGPic& target, vqBGPicButton& butt
     button.layer = layer->weak_from_this();
     button.exact = rt_get_int_arg(L, 4) != 0;
     button.when_hidden = rt_get_int_arg(L, 5) != 0;
-    if (std::ranges::any_of(target.buttons,
-                            [layer](const auto& other) { return is_attached(other, *layer); }))
-        return ERR_WRONG_USAGE;
+    VQ_TRY(check_layer_free(target, button));
     return read_callback_args(L, 6, button);
 }
 
@@ -117,17 +126,23 @@ int cmd_make_button(vqState* L) {
     rt_check_arg_count(L, 6, 8);
     const vqObjectId id = rt_get_new_id_arg(L, 1);
     const int32_t type = rt_get_int_arg(L, 2);
-    vqBGPic& target = *VQ_TRY(button_target());
-    button_free(target, id);
+    // The button goes on the picture that is the target now, which holds its layer, whatever the
+    // script code of the events table shows, selects or frees meanwhile.
+    const std::shared_ptr<vqBGPic> target = bgpic_list().share(*VQ_TRY(button_target()));
+    button_free(*target, id);
 
     const auto button = std::make_shared<vqBGPicButton>();
-    VQ_TRY(type == SIMPLEBUTTON  ? read_simple_button(L, target, *button)
-           : type == LAYERBUTTON ? read_layer_button(L, target, *button)
+    VQ_TRY(type == SIMPLEBUTTON  ? read_simple_button(L, *target, *button)
+           : type == LAYERBUTTON ? read_layer_button(L, *target, *button)
                                  : ERR_WRONG_USAGE);
+    // That code may also have made a button of this identifier, or removed the layer or given it a
+    // button.
+    button_free(*target, id);
+    if (type == LAYERBUTTON)
+        VQ_TRY(check_layer_free(*target, *button));
     button->id = id;
     button->serial = ++last_serial;
-    // Reading the table can run a metamethod, which may have freed `target`.
-    VQ_TRY(button_target())->buttons.push_back(button);
+    target->buttons.push_back(button);
     return rt_return_new_id(L, id);
 }
 

@@ -23,11 +23,11 @@ constexpr std::array<std::string_view, 4> GLOBAL_ACTIONS = {"OnSampleLoop", "OnS
 
 std::array<vqCallback, GLOBAL_ACTIONS.size()> global_handlers;
 
-// The current display's, then the program's.
-std::vector<vqHandlerSlot> all_slots() {
+// The display's, then the program's.
+std::vector<vqHandlerSlot> all_slots(vqDisplay& display) {
     std::vector<vqHandlerSlot> slots;
     for (size_t index = 0; index < DISPLAY_ACTIONS.size(); ++index)
-        slots.push_back({DISPLAY_ACTIONS[index], current_output.display->handlers[index]});
+        slots.push_back({DISPLAY_ACTIONS[index], display.handlers[index]});
     for (size_t index = 0; index < GLOBAL_ACTIONS.size(); ++index)
         slots.push_back({GLOBAL_ACTIONS[index], global_handlers[index]});
     return slots;
@@ -66,7 +66,7 @@ int event_handler_attribute(vqState* L, vqObjectId, vqAttribute attribute) {
     const std::string_view name = text_until_nul(vm_check_string(L, ATTRIBUTE_ID_ARG));
     if (attribute == ATTRCOUNT)
         return ERR_UNKNOWN_ATTRIBUTE;
-    for (const vqHandlerSlot& slot : all_slots())
+    for (const vqHandlerSlot& slot : all_slots(*current_output.display))
         if (text_equal_nocase(name, slot.action))
             return event_callback_attribute(L, slot.callback, attribute);
     return error_with_text(ERR_UNKNOWN_TAG, name);
@@ -78,9 +78,11 @@ void event_handlers_free() { global_handlers = {}; }
 int cmd_install_event_handler(vqState* L) {
     const bool has_userdata = rt_check_arg_count(L, 1, 2) == 2;
     vm_check_table(L, 1);
-    vqDisplay& display = *current_output.display;
+    // The handlers go to the display that was current when the table was given.
+    const vqObjectLock<vqDisplay> held = display_lock_current();
+    vqDisplay& display = *held.get();
     const bool took_drops = static_cast<bool>(display.handler(vqDisplayEvent::DropFile));
-    for (const vqHandlerSlot& slot : all_slots())
+    for (const vqHandlerSlot& slot : all_slots(display))
         install_from_field(L, slot, has_userdata);
 
     if (took_drops != static_cast<bool>(display.handler(vqDisplayEvent::DropFile)))
