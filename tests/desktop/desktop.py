@@ -353,6 +353,14 @@ class Desktop:
                                        *device, *options, stdout=subprocess.PIPE,
                                        stderr=stderr))
 
+    def resources(self, window):
+        """How many resources of each kind, such as "COLORMAP" or "CURSOR", the program that made
+        the window holds in the server."""
+        owner = next(client for client in self.x.res_query_clients().clients
+                     if int(window.id) & ~client.resource_mask == client.resource_base)
+        return {self.x.get_atom_name(kind.resource_type): kind.count
+                for kind in self.x.res_query_client_resources(owner.resource_base).types}
+
     def windows(self, title):
         """The windows on the screen that have this title, which is a pattern."""
         tree = self.run("xwininfo", "-root", "-tree", check=False)

@@ -169,6 +169,30 @@ def test_pointers():
             player.finish()
 
 
+def test_rebuilt_windows_and_busy_pointers_leave_nothing_behind():
+    with Desktop() as desktop:
+        player = desktop.play("""
+            Declare Display 1, {Title = "Kept", Width = 200, Height = 100}
+            CreatePointer(1, #POINTER, #STDPTR_BUSY) SetPointer(1) Pause("one of each")
+            For i = 1 To 4
+                SetDisplayAttributes({Borderless = i % 2 = 1, Sizeable = i > 2})
+                CloseDisplay(1) OpenDisplay(1)
+                CreatePointer(1 + i, #POINTER, #STDPTR_BUSY) SetPointer(1 + i)
+            Next
+            ChangeDisplayMode(#DISPMODE_FULLSCREEN, 640, 480) ChangeDisplayMode(#DISPMODE_WINDOWED)
+            Pause("rebuilt")""")
+
+        def held():
+            counts = desktop.resources(desktop.window("Kept"))
+            return {kind: counts.get(kind, 0) for kind in ("COLORMAP", "CURSOR")}
+
+        player.expect("one of each")
+        before = held()
+        player.resume("rebuilt")
+        wait_until_equal(held, before)
+        player.finish()
+
+
 def test_hiding_minimises():
     for depth, window_manager in itertools.product((24, 16), (True, False)):
         with Desktop(depth, window_manager=window_manager) as desktop:

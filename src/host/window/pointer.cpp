@@ -2,6 +2,10 @@
 
 namespace {
 
+// Made once, since the desktop's may have dozens of frames, which the server would otherwise be
+// sent again for each pointer.
+std::shared_ptr<vqHostPointer> busy_pointer;
+
 std::shared_ptr<vqHostPointer> pointer_of(SDL_Cursor* cursor) {
     if (!cursor && !video_is_headless())
         return nullptr;
@@ -25,8 +29,12 @@ std::shared_ptr<vqHostPointer> host_pointer_from_image(const vqHostImage& image,
 }
 
 std::shared_ptr<vqHostPointer> host_busy_pointer() {
-    return pointer_of(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT));
+    if (!busy_pointer)
+        busy_pointer = pointer_of(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT));
+    return busy_pointer;
 }
+
+void pointer_reset() { busy_pointer.reset(); }
 
 std::shared_ptr<vqHostPointer> host_blank_pointer() {
     return host_pointer_from_image({{1, 1}, {0}}, {});

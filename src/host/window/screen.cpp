@@ -37,9 +37,12 @@ std::optional<vqX11Connection> find_x11_connection() {
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     if (!probe)
         return std::nullopt;
-    const std::optional<vqX11Connection> connection = vqX11Window::of(probe);
+    const std::optional<vqX11Window> window = vqX11Window::of(probe);
     SDL_DestroyWindow(probe);
-    return connection;
+    if (!window)
+        return std::nullopt;
+    window->free_colormap();
+    return *window;
 }
 
 // The descriptor of a lost connection stays readable.
@@ -141,6 +144,7 @@ void host_video_close() {
         SDL_RemoveTimer(video->poll_timer);
     video.reset();
     input_reset();
+    pointer_reset();
     // SDL would destroy what is left of the windows, and wait for the lost server to unmap them.
     if (!x11_connection_lost())
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

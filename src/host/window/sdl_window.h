@@ -90,3 +90,6 @@ vqSurfacePtr surface_of_image(const vqHostImage& image);
 
 // Drops the events that nobody has fetched.
 void input_reset();
+
+// Frees the pointers that the windows share.
+void pointer_reset();

@@ -45,6 +45,8 @@ vqSdlWindow::~vqSdlWindow() {
     if (x11_)
         x11_->report_unmapped_if_gone();
     SDL_DestroyWindow(window_);
+    if (x11_)
+        x11_->free_colormap();
 }
 
 vqSdlWindow* vqSdlWindow::with_id(uint32_t id) {

@@ -65,6 +65,15 @@ std::vector<long> read_property(Display* display, Window window, const char* nam
     return format == 32 ? std::vector<long>(items, items + count) : std::vector<long>{};
 }
 
+// None for the screen's default colormap, which is nobody's to free.
+Colormap own_colormap(Display* display, Window window) {
+    XWindowAttributes attributes = {};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || !attributes.screen ||
+        attributes.colormap == DefaultColormapOfScreen(attributes.screen))
+        return None;
+    return attributes.colormap;
+}
+
 void write_property(Display* display, Window window, Atom name, Atom type,
                     std::span<const long> items) {
     XChangeProperty(display, window, name, type, 32, PropModeReplace,
@@ -193,8 +202,15 @@ std::optional<vqX11Window> vqX11Window::of(SDL_Window* window) {
 }
 
 vqX11Window::vqX11Window(Display* display, Window window)
-    : vqX11Connection(display), window_(window),
+    : vqX11Connection(display), window_(window), colormap_(own_colormap(display, window)),
       drop_protocol_(read_property(display, window, DROP_PROTOCOL)) {}
+
+// Xlib gives a number out again only once the connection has used up its range, so were SDL to free
+// the colormap itself, this would only be an error, which passes.
+void vqX11Window::free_colormap() const {
+    if (colormap_ != None)
+        XFreeColormap(display_, colormap_);
+}
 
 // SDL accepts whatever is offered to a window that announces the protocol, so a window refuses
 // drops by not announcing it: then nothing is offered. SDL would announce it again on every window

@@ -74,9 +74,14 @@ public:
     // has destroyed never is, so this says it was, to be called just before.
     void report_unmapped_if_gone() const;
 
+    // SDL makes a colormap for each window and leaves it in the server when it destroys the window,
+    // where it takes tens of kilobytes. To be called once SDL has destroyed the window.
+    void free_colormap() const;
+
 private:
     vqX11Window(_XDisplay* display, unsigned long window);
 
     unsigned long window_;
+    unsigned long colormap_;          // the window's own, or None when it has the screen's
     std::vector<long> drop_protocol_; // the version of the drop protocol that SDL announced
 };
