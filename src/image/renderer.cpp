@@ -87,6 +87,7 @@ vqResult<Job> locate(const vqObjectDrawing& drawing) {
         return ERR_SIZE_NOT_POSITIVE;
     vqDrawOptions options = VQ_TRY(choose_options(drawing, source));
     end_selection_of_source(drawing);
+    xform_place_layer(options.layer);
 
     vqPoint position = gfx_resolve_position(drawing.position, size, options.transform.anchor);
     const vqPoint from = gfx_resolve_position_in(source.picture.size(), source.part.origin(), size);

@@ -108,6 +108,21 @@ int select_plane(vqState* L, vqObjectType kind) {
     return select_output_target(type, id, kind, rt_opt_int_arg(L, 3, 0), SELMODE_NORMAL);
 }
 
+std::shared_ptr<vqBGPic> share_target(const vqDisplay& display, vqBGPic& target) {
+    for (const auto& node : {display.selection_node, display.double_buffer_node})
+        if (node.get() == &target)
+            return node;
+    return bgpic_list().share(target);
+}
+
+// What a display that is not current draws into: selections end with the display's turn.
+vqBGPic* target_of(const vqDisplay& display) {
+    if (&display == current_output.display)
+        return current_output.target;
+    return display.double_buffering == vqDoubleBuffering::On ? display.double_buffer_node.get()
+                                                             : display.bgpic;
+}
+
 } // namespace
 
 std::shared_ptr<vqBGPic> bgpic_target_init(vqObjectId id, vqSelection selection, vqSize size) {
@@ -116,6 +131,19 @@ std::shared_ptr<vqBGPic> bgpic_target_init(vqObjectId id, vqSelection selection,
     node->selection = selection;
     node->base.size = node->script.size = node->current.size = size;
     return node;
+}
+
+vqHeldOutput::vqHeldOutput()
+    : display_(display_lock_current()),
+      target_(share_target(*current_output.display, *current_output.target)),
+      layers_on_(current_output.display->layers_on) {}
+
+bool vqHeldOutput::stands() const {
+    return target_of(display()) == target_.get() && display().layers_on == layers_on_;
+}
+
+vqOverride<vqCurrentOutput> vqHeldOutput::install() const {
+    return {current_output, vqCurrentOutput{&display(), target_of(display())}};
 }
 
 bool output_is_object(vqObjectType type, vqObjectId id) {

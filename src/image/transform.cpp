@@ -78,13 +78,9 @@ vqResult<vqLayerOptions> read_layer_options(vqState* L, int table) {
     options.tint = read_level(L, table, "tint");
     options.tint_colour = rt_opt_uint(L, table, "tintcolor").value_or(0);
 
-    const int32_t position = rt_opt_layer(L, table, "insertpos").value_or(0);
-    if (position < 0)
+    options.insert_position = rt_opt_layer(L, table, "insertpos").value_or(0);
+    if (options.insert_position < 0)
         return ERR_INSERT_POSITION;
-    const auto top = static_cast<int32_t>(current_output.target->layers.size()) + 1;
-    options.insert_position = top > 1 ? std::min(position, top) : position;
-    options.special = options.hidden || options.transparency != 0 || options.tint != 0 ||
-                      (options.insert_position != 0 && options.insert_position != top);
 
     options.name = rt_opt_string(L, table, "name").value_or("");
     if (options.name.size() > MAX_LAYER_NAME)
@@ -108,6 +104,14 @@ vqResult<vqDrawOptions> xform_parse_options(vqState* L, int index, vqSize object
     if (rules.reads_layer)
         options.layer = VQ_TRY(read_layer_options(L, index));
     return options;
+}
+
+void xform_place_layer(vqLayerOptions& options) {
+    const auto top = static_cast<int32_t>(current_output.target->layers.size()) + 1;
+    if (top > 1)
+        options.insert_position = std::min(options.insert_position, top);
+    options.special = options.hidden || options.transparency != 0 || options.tint != 0 ||
+                      (options.insert_position != 0 && options.insert_position != top);
 }
 
 vqResult<vqMatrix> xform_checked_matrix(const std::array<double, 4>& elements) {

@@ -38,7 +38,7 @@ constexpr size_t MAX_LAYER_NAME = 255;
 struct vqLayerOptions {
     std::string name;
     bool hidden = false;
-    int32_t insert_position = 0; // from 1; 0 is on top
+    int32_t insert_position = 0; // from 1; 0 is on top. Limited by xform_place_layer
     uint8_t transparency = 0;
     uint8_t tint = 0;
     uint32_t tint_colour = 0;
@@ -62,6 +62,11 @@ struct vqOptionRules {
 // Reads the table at `index`, if that is the last argument, for an object of this size.
 vqResult<vqDrawOptions> xform_parse_options(vqState* L, int index, vqSize object,
                                             const vqOptionRules& rules = {});
+
+// Limits the insert position to the layers of the output target, and works out `special`. A
+// command calls it when it has read all it reads: script code in a table may switch the target or
+// change its layers.
+void xform_place_layer(vqLayerOptions& options);
 
 // A matrix that a script gives. Neither `a` nor `d` may be 0.
 vqResult<vqMatrix> xform_checked_matrix(const std::array<double, 4>& elements);

@@ -40,7 +40,9 @@ int32_t read_setting(vqState* L, int index, const char* key, int32_t fallback, v
     return setting;
 }
 
-int draw(vqObjectType type, vqShapeRequest& shape, const vqDrawOptions& options) {
+// Once the command has read all its arguments.
+int draw(vqObjectType type, vqShapeRequest& shape, vqDrawOptions& options) {
+    xform_place_layer(options.layer);
     return shape.draw(type, {}, options.transform, {.options = &options.layer});
 }
 

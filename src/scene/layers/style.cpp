@@ -190,10 +190,15 @@ vqError adjust(vqLayer& layer, const Changes& changes) {
     return error;
 }
 
-vqError layer_apply_style(vqState* L, vqLayer& layer, int table) {
+// A layer of an output that script code in the table has left is passed over, as one that is not
+// there: its picture is no longer what the display draws into.
+vqError layer_apply_style(vqState* L, vqLayer& layer, int table, const vqHeldOutput& output) {
     vm_check_table(L, table);
     const vqRedrawing redrawing = VQ_TRY(layer_read_kind_keys(L, table, layer));
     Changes changes = VQ_TRY(read_common_keys(L, table, layer, redrawing));
+    if (!output.stands())
+        return VQ_OK;
+    const auto acting = output.install();
     take_common_keys(layer, changes);
     const bool adjusts = changes.position || changes.transformed || changes.clipped;
     if (redrawing.changed || !(adjusts || changes.recoloured))
@@ -202,23 +207,34 @@ vqError layer_apply_style(vqState* L, vqLayer& layer, int table) {
 }
 
 // The pairs of a layer and a table from `first` to the top of the stack. A layer that does not
-// exist is passed over.
+// exist is passed over. The layers are those of the output at the start, which the tables' script
+// code may leave; from then on every layer is passed over.
 vqError layers_set_style_args(vqState* L, int first) {
     VQ_TRY(layers_check_command());
+    const vqHeldOutput output;
     vqDamageList damage;
     vqError error = VQ_OK;
     for (int index = first, last = vm_get_top(L); index < last && error == VQ_OK; index += 2) {
-        const vqResult<vqLayer*> found = layers_iterate_arg(L, index);
+        if (!output.stands())
+            break;
+        const vqResult<vqLayer*> found = [&] {
+            const auto acting = output.install();
+            return layers_iterate_arg(L, index);
+        }();
         if (!found)
             continue;
         // Reading the table can run a script's metamethods, which may remove the layer.
         const std::shared_ptr<vqLayer> layer = (*found)->shared_from_this();
         damage.push_back(layer->display->screen);
-        error = layer_apply_style(L, *layer, index + 1);
+        error = layer_apply_style(L, *layer, index + 1, output);
         damage.push_back(layer->display->screen);
     }
-    current_output.target->layers_changed = true;
-    layers_refresh_rects(std::move(damage));
+    output.changed_layers();
+    {
+        // The display repaints what it shows now.
+        const auto repainting = output.install();
+        layers_refresh_rects(std::move(damage));
+    }
     objects_collect_garbage();
     return error;
 }

@@ -70,7 +70,7 @@ int cmd_text_out(vqState* L) {
     const int count = rt_check_arg_count(L, 3, 5);
     vqTextRequest request;
     request.style = text_get_style();
-    const vqDrawOptions options = VQ_TRY(xform_parse_options(
+    vqDrawOptions options = VQ_TRY(xform_parse_options(
         L, 4, {}, {.reads_size = false, .smooth_rotation = request.style.has(TEXT_ANTIALIAS)}));
 
     if (count == 4 && vm_type(L, 4) == VM_TYPE_TABLE) {
@@ -83,6 +83,7 @@ int cmd_text_out(vqState* L) {
         return ERR_WRONG_USAGE;
     request.given = rect_at(rt_get_point_args(L, 1), {});
     request.text = text_until_nul(vm_check_string(L, 3));
+    xform_place_layer(options.layer);
     return text_render_formatted(request, vqObjectType::TextOut, options.transform,
                                  {.options = &options.layer});
 }

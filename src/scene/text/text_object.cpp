@@ -130,11 +130,12 @@ int cmd_display_text_object(vqState* L) {
     // Reading the table can run a script's metamethods, which may free the object.
     const std::shared_ptr<vqTextObject> held = objects.share(*VQ_TRY(textobj_find(id)));
     const vqTextObject& object = *held;
-    const vqDrawOptions options =
+    vqDrawOptions options =
         VQ_TRY(xform_parse_options(L, 4, object.request.given.size(),
                                    {.initial = object.transform,
                                     .table_required = true,
                                     .smooth_rotation = object.request.style.has(TEXT_ANTIALIAS)}));
+    xform_place_layer(options.layer);
     return textobj_show(object, position, options.transform, {.options = &options.layer});
 }
 
