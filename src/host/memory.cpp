@@ -1,5 +1,6 @@
 #include "host/memory.h"
 
+#include <malloc.h>
 #include <memory>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -44,3 +45,5 @@ void* host_map_large_block(size_t size) {
 }
 
 void host_unmap_memory(void* block, size_t size) { munmap(block, size); }
+
+void host_return_free_memory() { malloc_trim(0); }

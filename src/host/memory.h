@@ -18,3 +18,7 @@ void* host_map_large_block(size_t size);
 
 // Gives back what host_map_memory or host_map_large_block gave, of the same size.
 void host_unmap_memory(void* block, size_t size);
+
+// Gives the system back the pages that the heap holds free, where it can; it would otherwise keep
+// those that lie between pages in use.
+void host_return_free_memory();

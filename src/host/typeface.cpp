@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 
 #include <cerrno>
 #include <new>
@@ -30,6 +31,9 @@ struct FreeType {
     VQ_IMPORT(FT_Done_FreeType);
     VQ_IMPORT(FT_New_Memory_Face);
     VQ_IMPORT(FT_Done_Face);
+    VQ_IMPORT(FT_New_Size);
+    VQ_IMPORT(FT_Done_Size);
+    VQ_IMPORT(FT_Activate_Size);
     VQ_IMPORT(FT_Set_Charmap);
     VQ_IMPORT(FT_Set_Char_Size);
     VQ_IMPORT(FT_Get_Char_Index);
@@ -109,9 +113,13 @@ vqHostGlyph copy_glyph(const FT_GlyphSlotRec& slot) {
 } // namespace
 
 struct vqTypeface::Face {
-    vqBytes file;
+    std::shared_ptr<const vqBytes> file; // a collection's faces share it too
+    int32_t index = 0;
     FT_Face face = nullptr;
-    std::pair<FT_Pos, FT_Pos> em_size; // setting it runs the font's hinting program
+
+    // The one of these bytes and this index that is open, or a new one. Null for bytes that hold
+    // no outlines.
+    static std::shared_ptr<Face> open(vqBytes file, int32_t index);
 
     ~Face() {
         if (face)
@@ -127,49 +135,89 @@ struct vqTypeface::Face {
         const bool symbols = face->charmap && face->charmap->encoding == FT_ENCODING_MS_SYMBOL;
         return freetype().FT_Get_Char_Index(face, symbols ? SYMBOL_PAGE + character : character);
     }
+};
 
-    bool set_size(double width, double height) {
-        const double em = face->units_per_EM / line_height();
-        const std::pair size{subpixels(std::max(width * em, 1.0)),
-                             subpixels(std::max(height * em, 1.0))};
-        if (size != em_size) {
+struct vqTypeface::Size {
+    std::shared_ptr<Face> face;
+    FT_Size size = nullptr;
+    std::pair<FT_Pos, FT_Pos> em_size; // setting it runs the font's hinting program
+
+    ~Size() {
+        if (size)
+            freetype().FT_Done_Size(size);
+    }
+
+    // Makes this the size that the face renders in, as wide and as high as that.
+    bool activate(double width, double height) {
+        const FreeType& ft = freetype();
+        ft.FT_Activate_Size(size);
+        const double em = face->face->units_per_EM / face->line_height();
+        const std::pair pixels{subpixels(std::max(width * em, 1.0)),
+                               subpixels(std::max(height * em, 1.0))};
+        if (pixels != em_size) {
             const bool set =
                 checked([&] {
-                    return freetype().FT_Set_Char_Size(face, size.first, size.second, 0, 0);
+                    return ft.FT_Set_Char_Size(face->face, pixels.first, pixels.second, 0, 0);
                 }) == 0;
-            em_size = set ? size : decltype(em_size){};
+            em_size = set ? pixels : decltype(em_size){};
         }
-        return size == em_size;
+        return pixels == em_size;
     }
 };
 
-std::optional<vqTypeface> vqTypeface::open(vqBytes file, int32_t index) {
+std::shared_ptr<vqTypeface::Face> vqTypeface::Face::open(vqBytes file, int32_t index) {
+    // Those that a typeface still holds.
+    static std::vector<std::weak_ptr<Face>> faces;
+    std::erase_if(faces, [](const std::weak_ptr<Face>& face) { return face.expired(); });
+    std::shared_ptr<const vqBytes> bytes;
+    for (const std::weak_ptr<Face>& open : faces)
+        if (std::shared_ptr<Face> same = open.lock(); same && *same->file == file) {
+            if (same->index == index)
+                return same;
+            bytes = same->file;
+        }
+
     const FreeType& ft = freetype();
-    vqTypeface typeface;
-    typeface.face_ = std::make_shared<Face>();
-    const vqBytes& bytes = typeface.face_->file = std::move(file);
-    FT_Face& face = typeface.face_->face;
-    if (!ft.complete ||
-        checked([&] {
-            return ft.FT_New_Memory_Face(ft.engine, bytes.data(), bytes.size(), index, &face);
+    if (!ft.complete)
+        return nullptr;
+    auto face = std::make_shared<Face>();
+    face->file = bytes ? std::move(bytes) : std::make_shared<const vqBytes>(std::move(file));
+    face->index = index;
+    if (checked([&] {
+            return ft.FT_New_Memory_Face(ft.engine, face->file->data(), face->file->size(), index,
+                                         &face->face);
         }) != 0 ||
-        !FT_IS_SCALABLE(face) || face->units_per_EM == 0)
+        !FT_IS_SCALABLE(face->face) || face->face->units_per_EM == 0)
+        return nullptr;
+    if (!face->face->charmap && face->face->num_charmaps > 0)
+        ft.FT_Set_Charmap(face->face, face->face->charmaps[0]);
+    faces.push_back(face);
+    return face;
+}
+
+std::optional<vqTypeface> vqTypeface::open(vqBytes file, int32_t index) {
+    std::shared_ptr<Face> face = Face::open(std::move(file), index);
+    if (!face)
         return std::nullopt;
-    if (!face->charmap && face->num_charmaps > 0)
-        ft.FT_Set_Charmap(face, face->charmaps[0]);
+    vqTypeface typeface;
+    typeface.size_ = std::make_shared<Size>();
+    Size& size = *typeface.size_;
+    size.face = std::move(face);
+    if (checked([&] { return freetype().FT_New_Size(size.face->face, &size.size); }) != 0)
+        return std::nullopt;
     return typeface;
 }
 
 std::optional<vqHostGlyph> vqTypeface::render(const vqGlyphRequest& request) {
     const FreeType& ft = freetype();
-    const FT_UInt index = face_->index_of(request.character);
+    const FT_Face face = size_->face->face;
+    const FT_UInt index = size_->face->index_of(request.character);
     const FT_Int32 hinting = request.antialiased ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO;
-    if (index == 0 || !face_->set_size(request.width, request.height) ||
-        checked(
-            [&] { return ft.FT_Load_Glyph(face_->face, index, FT_LOAD_NO_BITMAP | hinting); }) != 0)
+    if (index == 0 || !size_->activate(request.width, request.height) ||
+        checked([&] { return ft.FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | hinting); }) != 0)
         return std::nullopt;
 
-    FT_GlyphSlotRec& slot = *face_->face->glyph;
+    FT_GlyphSlotRec& slot = *face->glyph;
     if (slot.format != FT_GLYPH_FORMAT_OUTLINE)
         return std::nullopt;
     apply_style(slot, request);
@@ -181,8 +229,9 @@ std::optional<vqHostGlyph> vqTypeface::render(const vqGlyphRequest& request) {
 }
 
 double vqTypeface::kerning(uint8_t left, uint8_t right) const {
+    const Face& face = *size_->face;
     FT_Vector distance{};
-    freetype().FT_Get_Kerning(face_->face, face_->index_of(left), face_->index_of(right),
+    freetype().FT_Get_Kerning(face.face, face.index_of(left), face.index_of(right),
                               FT_KERNING_UNSCALED, &distance);
-    return distance.x / face_->line_height();
+    return distance.x / face.line_height();
 }

@@ -2,6 +2,10 @@
 //
 // Sizes are those of a whole line, from the face's ascender to its descender, so that accents and
 // tails fit a line of the size that was asked for.
+//
+// A typeface is a face at a size of its own. The typefaces of one font file, however many sizes
+// are asked for, share one copy of its bytes and one face, and each keeps the hinted size that it
+// last rendered at, so that rendering in one size never changes the glyphs of another.
 #pragma once
 
 #include <memory>
@@ -38,7 +42,8 @@ struct vqHostGlyph {
 
 class vqTypeface {
 public:
-    // TrueType, OpenType and the like. Nothing for a file that has no outlines.
+    // TrueType, OpenType and the like. Nothing for a file that has no outlines. A file with the
+    // same bytes as one that is open already is that one, and its copy is let go.
     static std::optional<vqTypeface> open(vqBytes file, int32_t index = 0);
 
     // Nothing for a character that the face lacks.
@@ -49,5 +54,6 @@ public:
 
 private:
     struct Face;
-    std::shared_ptr<Face> face_;
+    struct Size;
+    std::shared_ptr<Size> size_; // which holds its face
 };

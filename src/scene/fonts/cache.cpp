@@ -7,6 +7,7 @@
 #include "runtime/results.h"
 #include "scene/fonts/font.h"
 #include "scene/fonts/font_files.h"
+#include "scene/fonts/outline_font.h"
 
 namespace {
 
@@ -40,7 +41,10 @@ vqResult<vqFont*> font_open_cached(std::string_view name, int32_t size) {
     return &entry->second;
 }
 
-void font_close_all() { fonts.clear(); }
+void font_close_all() {
+    fonts.clear();
+    outline_font_drop_glyphs();
+}
 
 int font_attribute(vqState* L, const vqFont& font, vqAttribute attribute) {
     switch (attribute) {

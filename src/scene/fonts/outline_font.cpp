@@ -4,7 +4,10 @@
 
 namespace {
 
-constexpr size_t MAX_CACHED_BYTES = 64 << 20;
+// For all outline fonts together.
+constexpr size_t GLYPH_IMAGE_BUDGET = 16 << 20;
+
+vqGlyphImages glyph_images(GLYPH_IMAGE_BUDGET);
 
 // The row that centres the tallest letters and a tail in a line of this height.
 int32_t outline_font_baseline(vqOutlineFont& outline, int32_t height) {
@@ -22,26 +25,22 @@ int32_t outline_font_baseline(vqOutlineFont& outline, int32_t height) {
 
 } // namespace
 
+vqOutlineFont::vqOutlineFont(vqTypeface face, int32_t point_height)
+    : face_(std::move(face)), images_(glyph_images.new_table()), point_height_(point_height) {}
+
 const vqHostGlyph* vqOutlineFont::glyph(uint8_t character, uint32_t flags) {
     flags &= TEXT_BOLD | TEXT_ITALIC | TEXT_ANTIALIAS;
     const uint64_t key = uint64_t(dpi_x_) << 40 | uint64_t(dpi_y_) << 16 | flags << 8 | character;
-    auto entry = glyphs_.find(key);
-    if (entry == glyphs_.end()) {
-        if (cached_bytes_ > MAX_CACHED_BYTES) {
-            glyphs_.clear();
-            cached_bytes_ = 0;
-        }
-        entry = glyphs_
-                    .emplace(key, face_.render({.character = character,
+    const std::optional<vqHostGlyph>* image = glyph_images.find(*images_, key);
+    if (!image)
+        image = &glyph_images.add(*images_, key,
+                                  face_.render({.character = character,
                                                 .width = pixels(dpi_x_),
                                                 .height = pixels(dpi_y_),
                                                 .bold = (flags & TEXT_BOLD) != 0,
                                                 .italic = (flags & TEXT_ITALIC) != 0,
-                                                .antialiased = (flags & TEXT_ANTIALIAS) != 0}))
-                    .first;
-        cached_bytes_ += sizeof(*entry) + (entry->second ? entry->second->rows.size() : 0);
-    }
-    return entry->second ? &*entry->second : nullptr;
+                                                .antialiased = (flags & TEXT_ANTIALIAS) != 0}));
+    return *image ? &**image : nullptr;
 }
 
 int32_t vqOutlineFont::kerning(uint8_t left, uint8_t right) {
@@ -81,3 +80,7 @@ void font_set_scale(vqFont& font, vqScale scale) {
                         ? font.unscaled_baseline
                         : outline_font_baseline(*font.outline, font.height);
 }
+
+void outline_font_drop_glyphs() { glyph_images.clear(); }
+
+const vqGlyphImages& outline_font_glyph_images() { return glyph_images; }
