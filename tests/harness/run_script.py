@@ -22,7 +22,7 @@ DIRECTIVES = ("run", "build", "before", "after", "env", "status", "timeout")
 DEFAULT_TIMEOUT = 30
 STATUS_AFTER_ERROR = 20
 INHERITED = ("PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "FUZZ_CALLS", "FUZZ_SEED",
-             "OOM_MODE", "OOM_RUNS", "OOM_SEED")
+             "OOM_MODE", "OOM_RUNS", "OOM_SEED", "TRAP_SWEEP")
 PRIVATE_DIRECTORIES = {
     "HOME": "home",
     "TMPDIR": "tmp",
