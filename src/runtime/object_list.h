@@ -165,10 +165,6 @@ public:
 
     vqObjectLock<T> lock(const T& object) const { return vqObjectLock<T>(share(object)); }
 
-    // Whether the object is still listed under its identifier: freed and retired, or replaced, it
-    // is not.
-    bool holds(const T& object) const { return !object.deleted && find(object.id) == &object; }
-
     bool is_shared(const T& object) const { return entry_of(object).node->use_count() > 1; }
 
     // Appends the object under `id`. A kind with rules for freeing applies them first; an object
