@@ -50,7 +50,8 @@ inline std::atomic<bool> vm_pump_due = true;
 // call of a script function ends at once, without results.
 inline bool rt_quit_flag = false;
 
-// The code of the last command that failed. Cleared before every command but `get_last_error`.
+// The code with which the last command ended, 0 when it succeeded. Cleared before and after every
+// command but `get_last_error`; the error policy stores a failure.
 inline vqError rt_last_error = VQ_OK;
 
 // The line of the last raise: -1 inside a command, 0 in a function without line numbers.

@@ -41,7 +41,9 @@ inline vqCallRecord* vm_push_call_record(vqState* L) {
     return ++L->cur_call;
 }
 
-// Every command but the one that reads it starts with no last error.
+// Every command but the one that reads it starts with no last error, and ends with none but its
+// own: the script code that ran inside it may have left the code of one of its own commands. The
+// error policy then stores the command's own failure.
 inline void vm_clear_last_error_for(const vqClosure* command) {
     if (rt_last_error != VQ_OK && command->native != vm_embedder.get_last_error) [[unlikely]]
         rt_last_error = VQ_OK;
@@ -64,7 +66,9 @@ inline void vm_clear_last_error_for(const vqClosure* command) {
         vm_announce_native(L);
     vm_clear_last_error_for(closure);
     try {
-        return closure->native(L);
+        const int outcome = closure->native(L);
+        vm_clear_last_error_for(closure);
+        return outcome;
     } catch (const std::bad_alloc&) {
         return ERR_OUT_OF_MEMORY;
     } catch (const std::length_error&) {
