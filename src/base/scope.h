@@ -1,6 +1,7 @@
 // Undoing a step on every way out of a scope, a script error included.
 #pragma once
 
+#include <exception>
 #include <utility>
 
 template <typename Action>
@@ -14,6 +15,16 @@ public:
 private:
     Action action_;
 };
+
+// A step for the scope that an error leaves, while its exception unwinds it. The step must not
+// throw.
+template <typename Action>
+auto scope_failure(Action action) {
+    return vqScopeExit([action = std::move(action), unwinding = std::uncaught_exceptions()] {
+        if (std::uncaught_exceptions() > unwinding)
+            action();
+    });
+}
 
 // Gives a variable another value until the scope ends.
 template <typename T>

@@ -1,5 +1,6 @@
 #include "event/handlers.h"
 
+#include "base/scope.h"
 #include "display/window/window.h"
 #include "event/callback.h"
 #include "event/commands.h"
@@ -51,6 +52,19 @@ void install_from_field(vqState* L, vqHandlerSlot slot, bool has_userdata) {
 
 bool is_handled(vqGlobalEvent event) { return static_cast<bool>(event_handler(event).callback); }
 
+// What the handlers in the slots need beyond them: the window's drops, whether the close gadget
+// only tells the script, the clipboard's watch, the sound notices that are kept.
+void take_effect(vqDisplay& display, bool took_drops) {
+    if (took_drops != static_cast<bool>(display.handler(vqDisplayEvent::DropFile)))
+        display_update_drops(display);
+    display.input.close_handled = static_cast<bool>(display.handler(vqDisplayEvent::CloseWindow));
+    if (display.handler(vqDisplayEvent::ClipboardChange))
+        clip_install_change_hook(event_clipboard_changed);
+    snd_set_event_wanted(vqSoundEventKind::SampleLoop, is_handled(vqGlobalEvent::SampleLoop));
+    snd_set_event_wanted(vqSoundEventKind::SampleEnd, is_handled(vqGlobalEvent::SampleEnd));
+    snd_set_event_wanted(vqSoundEventKind::MusicEnd, is_handled(vqGlobalEvent::MusicEnd));
+}
+
 } // namespace
 
 vqHandlerSlot event_handler(vqDisplay& display, vqDisplayEvent event) {
@@ -82,16 +96,18 @@ int cmd_install_event_handler(vqState* L) {
     const vqObjectLock<vqDisplay> held = display_lock_current();
     vqDisplay& display = *held.get();
     const bool took_drops = static_cast<bool>(display.handler(vqDisplayEvent::DropFile));
-    for (const vqHandlerSlot& slot : all_slots(display))
-        install_from_field(L, slot, has_userdata);
-
-    if (took_drops != static_cast<bool>(display.handler(vqDisplayEvent::DropFile)))
-        display_update_drops(display);
-    display.input.close_handled = static_cast<bool>(display.handler(vqDisplayEvent::CloseWindow));
-    if (display.handler(vqDisplayEvent::ClipboardChange))
-        clip_install_change_hook(event_clipboard_changed);
-    snd_set_event_wanted(vqSoundEventKind::SampleLoop, is_handled(vqGlobalEvent::SampleLoop));
-    snd_set_event_wanted(vqSoundEventKind::SampleEnd, is_handled(vqGlobalEvent::SampleEnd));
-    snd_set_event_wanted(vqSoundEventKind::MusicEnd, is_handled(vqGlobalEvent::MusicEnd));
+    {
+        // A field that fails leaves the slots before it set, and they take effect all the same.
+        // The failure stays the call's outcome, so nothing of that may fail in its place.
+        const auto on_failure = scope_failure([&] {
+            try {
+                take_effect(display, took_drops);
+            } catch (const std::exception&) {
+            }
+        });
+        for (const vqHandlerSlot& slot : all_slots(display))
+            install_from_field(L, slot, has_userdata);
+    }
+    take_effect(display, took_drops);
     return 0;
 }
