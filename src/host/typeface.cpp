@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <new>
 
+#include "base/scope.h"
 #include "host/shared_library.h"
 
 namespace {
@@ -137,19 +138,57 @@ struct vqTypeface::Face {
     }
 };
 
+// A size's FreeType state, while it is among the LIVE_SIZES most recently used, which stand in a
+// list of their own. The list is of plain pointers, so that it has nothing to destroy at exit.
 struct vqTypeface::Size {
     std::shared_ptr<Face> face;
     FT_Size size = nullptr;
     std::pair<FT_Pos, FT_Pos> em_size; // setting it runs the font's hinting program
+    Size* newer = nullptr;
+    Size* older = nullptr;
 
-    ~Size() {
-        if (size)
-            freetype().FT_Done_Size(size);
+    inline static Size* newest = nullptr;
+    inline static Size* oldest = nullptr;
+    inline static size_t live = 0;
+
+    ~Size() { let_go(); }
+
+    // Makes this the most recently used, with its FreeType state made when it had none.
+    bool hold() {
+        if (size) {
+            if (newest != this) {
+                unlink();
+                link();
+            }
+            return true;
+        }
+        if (live == LIVE_SIZES)
+            oldest->let_go();
+        FT_Size made = nullptr;
+        // FreeType may report memory that ran out after it made the size.
+        const vqScopeExit keep([&] {
+            if (made) {
+                size = made;
+                link();
+            }
+        });
+        return checked([&] { return freetype().FT_New_Size(face->face, &made); }) == 0;
+    }
+
+    void let_go() {
+        if (!size)
+            return;
+        unlink();
+        freetype().FT_Done_Size(size);
+        size = nullptr;
+        em_size = {};
     }
 
     // Makes this the size that the face renders in, as wide and as high as that.
     bool activate(double width, double height) {
         const FreeType& ft = freetype();
+        if (!hold())
+            return false;
         ft.FT_Activate_Size(size);
         const double em = face->face->units_per_EM / face->line_height();
         const std::pair pixels{subpixels(std::max(width * em, 1.0)),
@@ -162,6 +201,21 @@ struct vqTypeface::Size {
             em_size = set ? pixels : decltype(em_size){};
         }
         return pixels == em_size;
+    }
+
+private:
+    void link() {
+        older = newest;
+        (newest ? newest->newer : oldest) = this;
+        newest = this;
+        ++live;
+    }
+
+    void unlink() {
+        (newer ? newer->older : newest) = older;
+        (older ? older->newer : oldest) = newer;
+        newer = older = nullptr;
+        --live;
     }
 };
 
@@ -203,7 +257,7 @@ std::optional<vqTypeface> vqTypeface::open(vqBytes file, int32_t index) {
     typeface.size_ = std::make_shared<Size>();
     Size& size = *typeface.size_;
     size.face = std::move(face);
-    if (checked([&] { return freetype().FT_New_Size(size.face->face, &size.size); }) != 0)
+    if (!size.hold())
         return std::nullopt;
     return typeface;
 }
@@ -235,3 +289,5 @@ double vqTypeface::kerning(uint8_t left, uint8_t right) const {
                               FT_KERNING_UNSCALED, &distance);
     return distance.x / face.line_height();
 }
+
+size_t vqTypeface::live_sizes() { return Size::live; }

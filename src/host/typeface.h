@@ -4,8 +4,12 @@
 // tails fit a line of the size that was asked for.
 //
 // A typeface is a face at a size of its own. The typefaces of one font file, however many sizes
-// are asked for, share one copy of its bytes and one face, and each keeps the hinted size that it
-// last rendered at, so that rendering in one size never changes the glyphs of another.
+// are asked for, share one copy of its bytes and one face, and each renders at a hinted size of
+// its own, so that rendering in one size never changes the glyphs of another. What FreeType keeps
+// for a size (its scaled metrics and, for TrueType, the state of the hinting program) is held only
+// by the typefaces that rendered most recently, LIVE_SIZES of them at most; another makes it again
+// when it next renders, and renders as before, so that a font opened in every size costs little
+// more than its glyphs.
 #pragma once
 
 #include <memory>
@@ -51,6 +55,12 @@ public:
 
     // How much further apart than their advance the two stand, as a fraction of the size.
     double kerning(uint8_t left, uint8_t right) const;
+
+    // More than a script uses in turn, and a few kilobytes each.
+    static constexpr size_t LIVE_SIZES = 64;
+
+    // How many typefaces hold their size's FreeType state, for tests.
+    static size_t live_sizes();
 
 private:
     struct Face;
