@@ -52,6 +52,7 @@ void run_applet(const uint8_t* data, size_t size) {
     if (const auto program = app_load_script(options, rt_get_applet()))
         run_program(program->chunk);
     app_delete_inflated_applet();
+    plat_remove_temp_directory(); // where a packed applet was inflated
 }
 
 // Overwrites, flips or cuts a few bytes.
@@ -104,7 +105,6 @@ int main(int argc, char** argv) {
             LLVMFuzzerTestOneInput(input.data(), input.size());
         }
     }
-    plat_remove_temp_directory();
     std::printf("%zu damaged applets, %d of them with a program that ran, no fault\n",
                 rounds * applets.size(), programs_run);
     return 0;
