@@ -14,6 +14,7 @@
 
 #include "app/applet_loader.h"
 #include "host/paths.h"
+#include "input_file.h"
 #include "platform/temporary.h"
 #include "runtime/applet_config.h"
 #include "vm/embedder.h"
@@ -45,19 +46,13 @@ void run_program(vqByteView chunk) {
     rt_quit_flag = false;
 }
 
-void run_applet(const std::string& name, vqByteView bytes) {
-    if (file_write_all(name, bytes) != VQ_OK)
-        return;
-    vqOptions options{.script_path = name};
+void run_applet(const uint8_t* data, size_t size) {
+    vqOptions options{.script_path = fuzz_write_file(data, size, "applet.vqa").name};
     rt_get_applet() = {};
     if (const auto program = app_load_script(options, rt_get_applet()))
         run_program(program->chunk);
     app_delete_inflated_applet();
-}
-
-const std::string& input_name() {
-    static const std::string name = *plat_temp_name();
-    return name;
+    plat_remove_temp_directory(); // where a packed applet was inflated
 }
 
 // Overwrites, flips or cuts a few bytes.
@@ -83,7 +78,7 @@ vqBytes damaged(vqBytes bytes, std::mt19937& random) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vm_embedder.pump = pump;
-    run_applet(input_name(), {data, size});
+    run_applet(data, size);
     return 0;
 }
 
@@ -110,7 +105,6 @@ int main(int argc, char** argv) {
             LLVMFuzzerTestOneInput(input.data(), input.size());
         }
     }
-    plat_remove_temp_directory();
     std::printf("%zu damaged applets, %d of them with a program that ran, no fault\n",
                 rounds * applets.size(), programs_run);
     return 0;

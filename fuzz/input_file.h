@@ -1,10 +1,12 @@
-// For readers that take a name: the input as a file of a directory that belongs to this process.
+// For readers that take a name: the input as a file of a directory that belongs to this process,
+// and goes with all that is in it when the process exits.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -15,14 +17,20 @@ struct vqInputFile {
 };
 
 inline const std::string& fuzz_directory() {
-    static const std::string directory = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        return pattern;
-    }();
-    return directory;
+    static const struct Directory {
+        std::string path = [] {
+            const char* base = std::getenv("TMPDIR");
+            std::string pattern = std::string(base && *base ? base : "/tmp") + "/fuzz-XXXXXX";
+            if (!mkdtemp(pattern.data()))
+                std::abort();
+            return pattern;
+        }();
+        ~Directory() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } directory;
+    return directory.path;
 }
 
 // Writes `size` bytes to LEAF, which replaces what an earlier input left there.
