@@ -5,6 +5,7 @@
 #include "host/memory.h"
 #include "image/brush.h"
 #include "image/draw/library.h"
+#include "image/scene.h"
 #include "libs/arexx/arexx_library.h"
 #include "libs/dos/dos_library.h"
 #include "libs/math/math_library.h"
@@ -33,6 +34,7 @@ void app_connect_callbacks() {
     vm_embedder.pump = [](vqState*) { plat_pump_messages(); };
     vm_embedder.map_memory = host_map_memory;
     vm_embedder.unmap_memory = host_unmap_memory;
+    vm_embedder.command_ended = objects_collect_garbage;
 
     plat_debug_set_port_finder(arexx_find_debug_port);
     file_set_clipboard_writer(sys_write_clipboard);

@@ -10,7 +10,9 @@
 // alive and makes release() retire it, or with lock(), which also makes the kind refuse to free,
 // replace or change it with its in-use answer, as it does while a playback or a transition runs.
 // A rule that a command checked before the read (the current display, the selected brush) is
-// checked again right before the command acts on it.
+// checked again right before the command acts on it. Every retirement asks the machine to run the
+// purge as the commands that were running then end (vm_watch_command_ends), so what only they
+// held goes with the last of them.
 #pragma once
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 
 #include "base/error.h"
 #include "base/object_id.h"
+#include "vm/embedder.h"
 
 // What every listed record begins with.
 struct vqListedObject {
@@ -205,6 +208,7 @@ public:
         rename(object, object_id_automatic());
         object.deleted = true;
         retired_.push_back(object.id);
+        vm_watch_command_ends();
     }
 
     // Removes the retired objects for which `still_needed` is false.

@@ -30,6 +30,9 @@ struct vqEmbedder {
     // The one command before which rt_last_error is not cleared.
     vqNativeFunction get_last_error = nullptr;
 
+    // Called after a command has ended, while vm_watch_command_ends asks for it.
+    void (*command_ended)() = nullptr;
+
     // Address space for the machine's small blocks: `size` bytes on a boundary of their size,
     // which is a power of two, zero-filled and made resident as they are touched, in large pages
     // where the system has them. Null when there is none. Without these the blocks come from the
@@ -45,6 +48,16 @@ inline vqEmbedder vm_embedder;
 // so a pump that arms a one-shot timer to set it again runs every few milliseconds while a script
 // is busy, and costs nothing while the player sleeps.
 inline std::atomic<bool> vm_pump_due = true;
+
+// Script code that runs inside a command may free what the command still holds, which then lives
+// on until the command lets go (runtime/object_list.h). vm_watch_command_ends() asks for
+// `command_ended` once the command running now has ended, and again as each command around it ends,
+// by a return or by an error, so that the embedder can free what the last of them held. Commands
+// are the native functions; each whose call record lies at or below the index `vm_command_watch`
+// calls back as it ends, and -1 watches none.
+inline ptrdiff_t vm_command_watch = -1;
+
+inline void vm_watch_command_ends() { vm_command_watch = PTRDIFF_MAX; }
 
 // Once a command, the pump or the error policy has set this, no further instruction runs: every
 // call of a script function ends at once, without results.

@@ -101,6 +101,8 @@ vqError run_protected_above(vqState* L, const vqValue* level, const Step& step) 
     L->top = L->slot_at(std::min(L->offset_of(L->top), level_offset));
     vm_close_upvalues(L, L->top);
     L->cur_call = call;
+    if (vm_command_watch >= 0)
+        vm_end_watched_commands(L, call);
     return error;
 }
 
@@ -146,6 +148,18 @@ void vm_enter_script(vqState* L, vqValue* function, int wanted, int32_t lost_tai
         vm_call_hook(L, vqHookEvent::Call);
     if (proto.is_vararg)
         vm_gc_check(L);
+}
+
+void vm_end_watched_commands(vqState* L, const vqCallRecord* running) {
+    ptrdiff_t index = running - L->calls.get();
+    if (index >= vm_command_watch)
+        return;
+    // The next to call back is the innermost command that still runs.
+    while (index >= 0 && (L->calls[index].closure == nullptr || L->calls[index].is_script()))
+        --index;
+    vm_command_watch = index;
+    if (vm_embedder.command_ended != nullptr)
+        vm_embedder.command_ended();
 }
 
 void vm_announce_native(vqState* L) {

@@ -49,6 +49,19 @@ inline void vm_clear_last_error_for(const vqClosure* command) {
         rt_last_error = VQ_OK;
 }
 
+// The commands above the call record `running` have ended, while vm_command_watch is set.
+void vm_end_watched_commands(vqState* L, const vqCallRecord* running);
+
+[[gnu::always_inline]] inline int vm_run_native(vqState* L, const vqClosure* closure) {
+    try {
+        return closure->native(L);
+    } catch (const std::bad_alloc&) {
+        return ERR_OUT_OF_MEMORY;
+    } catch (const std::length_error&) {
+        return ERR_OUT_OF_MEMORY;
+    }
+}
+
 // Enters a native function, runs it and gives what it returned. It is still the current call.
 [[gnu::always_inline]] inline int vm_invoke_native(vqState* L, vqValue* function, int wanted) {
     vqClosure* closure = function->as_function();
@@ -65,15 +78,11 @@ inline void vm_clear_last_error_for(const vqClosure* command) {
     if (vm_calls_are_heard(L)) [[unlikely]]
         vm_announce_native(L);
     vm_clear_last_error_for(closure);
-    try {
-        const int outcome = closure->native(L);
-        vm_clear_last_error_for(closure);
-        return outcome;
-    } catch (const std::bad_alloc&) {
-        return ERR_OUT_OF_MEMORY;
-    } catch (const std::length_error&) {
-        return ERR_OUT_OF_MEMORY;
-    }
+    const int outcome = vm_run_native(L, closure);
+    vm_clear_last_error_for(closure);
+    if (vm_command_watch >= 0) [[unlikely]]
+        vm_end_watched_commands(L, call - 1);
+    return outcome;
 }
 
 constexpr bool vm_is_result_count(int outcome) { return outcome >= 0 && outcome <= VM_MAX_RESULTS; }
