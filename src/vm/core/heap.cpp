@@ -75,15 +75,22 @@ void vqHeap::add_slab(size_t size_class) {
 
 void vqHeap::after_collection(size_t freed, size_t next_collection_at) {
     freed_since_mend_ += freed;
-    const size_t slab_bytes = slabs_in_use_ * SLAB_SIZE;
     const size_t small_bytes = bytes_in_use_ - bytes_outside_slabs_;
-    const size_t listed = slab_bytes > small_bytes ? slab_bytes - small_bytes : 0;
-    if (listed < CHUNK_SIZE || 2 * freed_since_mend_ < listed)
+    const size_t listed = std::max(slabs_in_use_ * SLAB_SIZE, small_bytes) - small_bytes;
+    // What the small blocks may take before the next collection, with room for rounding.
+    const size_t wanted = std::max(next_collection_at, bytes_outside_slabs_) - bytes_outside_slabs_;
+    if (listed < CHUNK_SIZE || chunks_.size() * CHUNK_SIZE < wanted + wanted / 4 + 2 * CHUNK_SIZE ||
+        2 * freed_since_mend_ < listed << futile_mends_)
         return;
     freed_since_mend_ = 0;
+    const size_t slabs_before = slabs_in_use_;
     mend();
-    release_empty_chunks(next_collection_at > bytes_in_use_ ? next_collection_at - bytes_in_use_
-                                                            : 0);
+    // Where a block in use keeps most slabs, counting again soon would find as little.
+    if ((slabs_before - slabs_in_use_) * SLAB_SIZE < listed / 8)
+        futile_mends_ = std::min(futile_mends_ + 1, MAX_FUTILE_MENDS);
+    else
+        futile_mends_ = 0;
+    release_empty_chunks(std::max(next_collection_at, bytes_in_use_) - bytes_in_use_);
     refill_pool();
 }
 

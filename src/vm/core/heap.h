@@ -12,7 +12,8 @@
 // is all free leaves its list for the pool of slabs that every size draws from, and a chunk that is
 // all free goes back to the system, unless the blocks that can be allocated before the next
 // collection would then need it again. Counting walks every free block, so it is done only when
-// the collections since the last count freed at least half as much as the lists hold.
+// the heap holds well more than the next collection can need, and the collections since the last
+// count freed at least half as much as the lists hold.
 #pragma once
 
 #include <array>
@@ -102,6 +103,7 @@ private:
     static constexpr size_t CHUNK_SIZE = 2 * 1024 * 1024;
     static constexpr size_t SLABS_PER_CHUNK = CHUNK_SIZE / SLAB_SIZE;
     static constexpr size_t SIZE_CLASSES = MAX_SMALL_SIZE / GRANULE;
+    static constexpr size_t MAX_FUTILE_MENDS = 8;
 
     // Gives a chunk back the way it was had.
     struct ChunkRelease {
@@ -146,6 +148,7 @@ private:
     size_t bytes_outside_slabs_ = 0; // the large blocks' and the charged
     size_t slabs_in_use_ = 0;
     size_t freed_since_mend_ = 0;
+    size_t futile_mends_ = 0; // in a row; each doubles what must be freed before the next
     std::array<FreeBlock*, SIZE_CLASSES> free_lists_{};
     std::vector<Chunk> chunks_;          // by address
     std::vector<std::byte*> free_slabs_; // the last is taken first
