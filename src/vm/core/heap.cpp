@@ -38,7 +38,7 @@ std::unique_ptr<std::byte, vqHeap::ChunkRelease> vqHeap::new_chunk(bool in_large
 
 // The pool is empty when a chunk is added, and takes its slabs from the lowest up.
 void vqHeap::add_chunk() {
-    Chunk chunk{new_chunk(!chunks_.empty()), {}, {}};
+    Chunk chunk{new_chunk(!chunks_.empty()), {}, {}, {}};
     std::byte* memory = chunk.memory.get();
     free_slabs_.reserve((chunks_.size() + 1) * SLABS_PER_CHUNK);
     chunks_.insert(std::ranges::upper_bound(chunks_, memory, std::less{},
@@ -55,19 +55,21 @@ vqHeap::Chunk& vqHeap::chunk_of(const void* block) {
     return *(after - 1);
 }
 
-std::byte* vqHeap::take_slab() {
+std::byte* vqHeap::take_slab(size_t size_class) {
     if (free_slabs_.empty())
         add_chunk();
     std::byte* slab = free_slabs_.back();
     free_slabs_.pop_back();
-    chunk_of(slab).slabs_in_use.set(slab_index(slab));
+    Chunk& chunk = chunk_of(slab);
+    chunk.slabs_in_use.set(slab_index(slab));
+    chunk.size_classes[slab_index(slab)] = static_cast<uint8_t>(size_class);
     ++slabs_in_use_;
     return slab;
 }
 
 void vqHeap::add_slab(size_t size_class) {
     const size_t size = block_size(size_class);
-    std::byte* slab = take_slab();
+    std::byte* slab = take_slab(size_class);
     FreeBlock*& list = free_lists_[size_class];
     for (size_t block = SLAB_SIZE / size; block-- > 0;)
         list = new (slab + block * size) FreeBlock{list};
@@ -95,7 +97,10 @@ void vqHeap::after_collection(size_t freed, size_t next_collection_at) {
 }
 
 // Takes each slab whose blocks are all on its list off the list, keeping the order of the rest.
+// Only the lists of the sizes that have such a slab are walked a second time: where every slab
+// keeps a block in use, none is.
 void vqHeap::mend() {
+    static_assert(SIZE_CLASSES <= UINT8_MAX + 1);
     for (Chunk& chunk : chunks_)
         chunk.free_blocks.fill(0);
     Chunk* last = &chunks_.front();
@@ -109,14 +114,28 @@ void vqHeap::mend() {
         for (const FreeBlock* block = list; block != nullptr; block = block->next)
             ++chunk_holding(block).free_blocks[slab_index(block)];
 
+    // A slab out of use counts no block, so its stale size never matches.
+    static constexpr auto BLOCKS_IN_SLAB = [] {
+        std::array<uint16_t, SIZE_CLASSES> blocks{};
+        for (size_t size_class = 0; size_class < SIZE_CLASSES; ++size_class)
+            blocks[size_class] = static_cast<uint16_t>(SLAB_SIZE / block_size(size_class));
+        return blocks;
+    }();
+    std::bitset<SIZE_CLASSES> with_a_free_slab;
+    for (const Chunk& chunk : chunks_)
+        for (size_t slab = 0; slab < SLABS_PER_CHUNK; ++slab)
+            if (chunk.free_blocks[slab] == BLOCKS_IN_SLAB[chunk.size_classes[slab]])
+                with_a_free_slab.set(chunk.size_classes[slab]);
+
     constexpr uint16_t GONE = UINT16_MAX;
     for (size_t size_class = 0; size_class < SIZE_CLASSES; ++size_class) {
-        const size_t blocks_in_slab = SLAB_SIZE / block_size(size_class);
+        if (!with_a_free_slab[size_class])
+            continue;
         FreeBlock** link = &free_lists_[size_class];
         while (FreeBlock* block = *link) {
             Chunk& chunk = chunk_holding(block);
             uint16_t& free_blocks = chunk.free_blocks[slab_index(block)];
-            if (free_blocks < blocks_in_slab) {
+            if (free_blocks < BLOCKS_IN_SLAB[size_class]) {
                 link = &block->next;
                 continue;
             }

@@ -116,6 +116,7 @@ private:
     struct Chunk {
         std::unique_ptr<std::byte, ChunkRelease> memory;
         std::bitset<SLABS_PER_CHUNK> slabs_in_use;
+        std::array<uint8_t, SLABS_PER_CHUNK> size_classes; // of the slabs in use
         std::array<uint16_t, SLABS_PER_CHUNK> free_blocks; // counted by `mend`
     };
 
@@ -136,7 +137,7 @@ private:
 
     void* allocate_fresh(size_t size);
     void add_slab(size_t size_class);
-    std::byte* take_slab();
+    std::byte* take_slab(size_t size_class);
     void add_chunk();
     static std::unique_ptr<std::byte, ChunkRelease> new_chunk(bool in_large_pages);
     Chunk& chunk_of(const void* block);
