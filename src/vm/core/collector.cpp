@@ -307,12 +307,14 @@ void vm_collect_garbage(vqState* L) {
     marker.clear_unreached_values();
     marker.clear_unreached_keys();
 
+    const size_t before_sweep = machine.heap.bytes_in_use();
     sweep(machine);
 
     // With more than half of all memory in use, collect before the rest is gone.
     const size_t in_use = machine.heap.bytes_in_use();
     machine.gc_threshold =
         std::min(2 * in_use - awaiting_finalization, (in_use + vqHeap::MAX_BYTES_IN_USE) / 2);
+    machine.heap.after_collection(before_sweep - in_use, machine.gc_threshold);
     vm_gc_call_finalizers(L);
 }
 

@@ -6,9 +6,19 @@
 // resident as a whole, but costs one fault and one entry of the address cache where small pages
 // cost hundreds. Under the address sanitizer every block is the system's, so that it sees each use
 // after a release.
+//
+// Allocating and releasing a block only take it from or put it on its list. What a collection frees
+// is sorted out after it, by `after_collection`: each slab's free blocks are counted, a slab that
+// is all free leaves its list for the pool of slabs that every size draws from, and a chunk that is
+// all free goes back to the system, unless the blocks that can be allocated before the next
+// collection would then need it again. Counting walks every free block, so it is done only when
+// the heap holds well more than the next collection can need, and the collections since the last
+// count freed at least half as much as the lists hold.
 #pragma once
 
 #include <array>
+#include <bit>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,10 +52,12 @@ public:
 
     void release(void* block, size_t size) {
         bytes_in_use_ -= size;
-        if (is_small(size)) [[likely]]
+        if (is_small(size)) [[likely]] {
             free_lists_[size_class(size)] = new (block) FreeBlock{free_lists_[size_class(size)]};
-        else
+        } else {
+            bytes_outside_slabs_ -= size;
             ::operator delete(block);
+        }
     }
 
     template <typename T>
@@ -64,8 +76,21 @@ public:
     }
 
     // Count memory that a record holds through a standard container.
-    void charge(size_t size) { bytes_in_use_ += size; }
-    void refund(size_t size) { bytes_in_use_ -= size; }
+    void charge(size_t size) {
+        bytes_in_use_ += size;
+        bytes_outside_slabs_ += size;
+    }
+    void refund(size_t size) {
+        bytes_in_use_ -= size;
+        bytes_outside_slabs_ -= size;
+    }
+
+    // Told by the collector when it has swept `freed` bytes and set the next collection to run at
+    // `next_collection_at` bytes in use. Never allocates and never throws.
+    void after_collection(size_t freed, size_t next_collection_at);
+
+    // The chunks of address space that the heap holds.
+    size_t chunk_count() const { return chunks_.size(); }
 
 private:
     struct FreeBlock {
@@ -76,13 +101,24 @@ private:
     static constexpr size_t MAX_SMALL_SIZE = 384;
     static constexpr size_t SLAB_SIZE = 16 * 1024;
     static constexpr size_t CHUNK_SIZE = 2 * 1024 * 1024;
+    static constexpr size_t SLABS_PER_CHUNK = CHUNK_SIZE / SLAB_SIZE;
+    static constexpr size_t SIZE_CLASSES = MAX_SMALL_SIZE / GRANULE;
+    static constexpr size_t MAX_FUTILE_MENDS = 8;
 
     // Gives a chunk back the way it was had.
     struct ChunkRelease {
         void (*unmap)(void* chunk, size_t size);
         void operator()(std::byte* chunk) const;
     };
-    using Chunk = std::unique_ptr<std::byte, ChunkRelease>;
+
+    // A chunk lies on a boundary of its size, so that the chunk and slab of a block follow from its
+    // address.
+    struct Chunk {
+        std::unique_ptr<std::byte, ChunkRelease> memory;
+        std::bitset<SLABS_PER_CHUNK> slabs_in_use;
+        std::array<uint8_t, SLABS_PER_CHUNK> size_classes; // of the slabs in use
+        std::array<uint16_t, SLABS_PER_CHUNK> free_blocks; // counted by `mend`
+    };
 
     static constexpr bool is_small([[maybe_unused]] size_t size) {
 #ifdef VQ_HEAP_SANITIZED
@@ -93,14 +129,28 @@ private:
     }
 
     static constexpr size_t size_class(size_t size) { return (size - 1) / GRANULE; }
+    static constexpr size_t block_size(size_t size_class) { return (size_class + 1) * GRANULE; }
+
+    static size_t slab_index(const void* block) {
+        return (std::bit_cast<uintptr_t>(block) & (CHUNK_SIZE - 1)) / SLAB_SIZE;
+    }
 
     void* allocate_fresh(size_t size);
     void add_slab(size_t size_class);
-    std::byte* take_slab();
-    static Chunk new_chunk(bool in_large_pages);
+    std::byte* take_slab(size_t size_class);
+    void add_chunk();
+    static std::unique_ptr<std::byte, ChunkRelease> new_chunk(bool in_large_pages);
+    Chunk& chunk_of(const void* block);
+    void mend();
+    void release_empty_chunks(size_t bytes_wanted);
+    void refill_pool();
 
     size_t bytes_in_use_ = 0;
-    std::array<FreeBlock*, MAX_SMALL_SIZE / GRANULE> free_lists_{};
-    std::vector<Chunk> chunks_;
-    size_t chunk_used_ = CHUNK_SIZE; // of the last chunk
+    size_t bytes_outside_slabs_ = 0; // the large blocks' and the charged
+    size_t slabs_in_use_ = 0;
+    size_t freed_since_mend_ = 0;
+    size_t futile_mends_ = 0; // in a row; each doubles what must be freed before the next
+    std::array<FreeBlock*, SIZE_CLASSES> free_lists_{};
+    std::vector<Chunk> chunks_;          // by address
+    std::vector<std::byte*> free_slabs_; // the last is taken first
 };

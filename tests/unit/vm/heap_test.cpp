@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -49,4 +52,86 @@ TEST(Heap, ChunksAfterTheFirstAreAskedForInLargePages) {
     EXPECT_TRUE(mapped.empty());
     EXPECT_EQ(unmapped_wrongly, 0u);
     vm_embedder = {};
+}
+
+namespace {
+
+constexpr size_t SLAB_SIZE = size_t{16} << 10;
+
+class HeapAfterCollection : public testing::Test {
+protected:
+    void SetUp() override {
+#ifdef VQ_HEAP_SANITIZED
+        GTEST_SKIP() << "every block is the system's";
+#endif
+        vm_embedder.map_memory = map_memory;
+        vm_embedder.unmap_memory = unmap_memory;
+    }
+    void TearDown() override { vm_embedder = {}; }
+
+    // Three chunks of blocks of `size`.
+    std::vector<void*> fill(size_t size) {
+        std::vector<void*> blocks;
+        for (size_t bytes = 0; bytes < 3 * CHUNK_SIZE; bytes += size)
+            blocks.push_back(heap->allocate(size));
+        return blocks;
+    }
+
+    void release(const std::vector<void*>& blocks, size_t size) {
+        for (void* block : blocks)
+            heap->release(block, size);
+    }
+
+    std::optional<vqHeap> heap{std::in_place};
+};
+
+} // namespace
+
+// Slabs that a collection leaves with no block in use serve any size, and the chunks that then hold
+// nothing go back, while what is in use stays counted as it was.
+TEST_F(HeapAfterCollection, EmptySlabsServeEverySizeAndEmptyChunksGoBack) {
+    std::vector<void*> kept;
+    for (int i = 0; i < 10; ++i)
+        kept.push_back(heap->allocate(24));
+    const std::vector<void*> dropped = fill(64);
+    ASSERT_EQ(mapped.size(), 3u);
+    release(dropped, 64);
+    const size_t in_use = heap->bytes_in_use();
+    EXPECT_EQ(in_use, 10 * 24u);
+
+    heap->after_collection(dropped.size() * 64, 2 * in_use);
+    EXPECT_EQ(heap->bytes_in_use(), in_use);
+    EXPECT_EQ(heap->chunk_count(), 1u);
+    EXPECT_TRUE(mapped.empty());
+
+    const std::set<void*> freed(dropped.begin(), dropped.end());
+    EXPECT_TRUE(freed.contains(heap->allocate(200)));
+    EXPECT_TRUE(freed.contains(heap->allocate(376)));
+    for (void* block : kept)
+        heap->release(block, 24);
+    heap.reset();
+    EXPECT_EQ(unmapped_wrongly, 0u);
+}
+
+// A slab that keeps one block in use stays with its size; a collection gives nothing back then, and
+// the blocks around the one kept serve their size again.
+TEST_F(HeapAfterCollection, SlabsWithABlockInUseStayWithTheirSize) {
+    std::vector<void*> blocks = fill(64);
+    std::set<void*> kept;
+    for (void* block : blocks)
+        if (reinterpret_cast<uintptr_t>(block) % SLAB_SIZE == 0)
+            kept.insert(block);
+    std::erase_if(blocks, [&](void* block) { return kept.contains(block); });
+    release(blocks, 64);
+
+    heap->after_collection(blocks.size() * 64, 0);
+    EXPECT_EQ(heap->bytes_in_use(), kept.size() * 64);
+    EXPECT_EQ(heap->chunk_count(), 3u);
+    EXPECT_EQ(mapped.size(), 2u);
+    const std::set<void*> freed(blocks.begin(), blocks.end());
+    EXPECT_TRUE(freed.contains(heap->allocate(64)));
+    EXPECT_FALSE(freed.contains(heap->allocate(200)));
+    heap.reset();
+    EXPECT_TRUE(mapped.empty());
+    EXPECT_EQ(unmapped_wrongly, 0u);
 }
