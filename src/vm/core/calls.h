@@ -52,6 +52,7 @@ inline void vm_clear_last_error_for(const vqClosure* command) {
 // The commands above the call record `running` have ended, while vm_command_watch is set.
 void vm_end_watched_commands(vqState* L, const vqCallRecord* running);
 
+// Runs a command; memory that a standard container could not get is its out-of-memory error.
 [[gnu::always_inline]] inline int vm_run_native(vqState* L, const vqClosure* closure) {
     try {
         return closure->native(L);
