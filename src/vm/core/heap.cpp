@@ -41,19 +41,18 @@ void vqHeap::add_chunk() {
     Chunk chunk{new_chunk(!chunks_.empty()), {}, {}, {}};
     std::byte* memory = chunk.memory.get();
     free_slabs_.reserve((chunks_.size() + 1) * SLABS_PER_CHUNK);
-    chunks_.insert(std::ranges::upper_bound(chunks_, memory, std::less{},
-                                            [](const Chunk& c) { return c.memory.get(); }),
-                   std::move(chunk));
+    chunks_.insert(first_chunk_after(memory), std::move(chunk));
     for (size_t slab = SLABS_PER_CHUNK; slab-- > 0;)
         free_slabs_.push_back(memory + slab * SLAB_SIZE);
 }
 
-vqHeap::Chunk& vqHeap::chunk_of(const void* block) {
-    const auto after = std::ranges::upper_bound(
-        chunks_, static_cast<const std::byte*>(block), std::less{},
+std::vector<vqHeap::Chunk>::iterator vqHeap::first_chunk_after(const void* address) {
+    return std::ranges::upper_bound(
+        chunks_, static_cast<const std::byte*>(address), std::less{},
         [](const Chunk& chunk) { return static_cast<const std::byte*>(chunk.memory.get()); });
-    return *(after - 1);
 }
+
+vqHeap::Chunk& vqHeap::chunk_of(const void* block) { return *(first_chunk_after(block) - 1); }
 
 std::byte* vqHeap::take_slab(size_t size_class) {
     if (free_slabs_.empty())

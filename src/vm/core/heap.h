@@ -140,6 +140,7 @@ private:
     std::byte* take_slab(size_t size_class);
     void add_chunk();
     static std::unique_ptr<std::byte, ChunkRelease> new_chunk(bool in_large_pages);
+    std::vector<Chunk>::iterator first_chunk_after(const void* address);
     Chunk& chunk_of(const void* block);
     void mend();
     void release_empty_chunks(size_t bytes_wanted);
