@@ -106,10 +106,11 @@ vqResult<vqDrawOptions> xform_parse_options(vqState* L, int index, vqSize object
     return options;
 }
 
+// A position past the end is the end, also on a picture without layers, where every position
+// makes layer 1: the new layer then is shown by its drawing, as one put on top is.
 void xform_place_layer(vqLayerOptions& options) {
     const auto top = static_cast<int32_t>(current_output.target->layers.size()) + 1;
-    if (top > 1)
-        options.insert_position = std::min(options.insert_position, top);
+    options.insert_position = std::min(options.insert_position, top);
     options.special = options.hidden || options.transparency != 0 || options.tint != 0 ||
                       (options.insert_position != 0 && options.insert_position != top);
 }
