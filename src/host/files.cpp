@@ -334,8 +334,8 @@ bool vqHostFile::size_is_length() const {
 }
 
 std::optional<vqBytes> vqHostFile::read_through(int64_t limit) const {
-    if (lseek(descriptor_.get(), 0, SEEK_SET) != 0)
-        return std::nullopt;
+    // One that cannot seek is read on from where it stands: its start, when it was opened just now.
+    lseek(descriptor_.get(), 0, SEEK_SET);
     return host_read_through(descriptor_, limit);
 }
 

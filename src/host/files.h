@@ -123,7 +123,7 @@ public:
     // of size 0. Devices report 0, and are taken at their word.
     bool size_is_length() const;
 
-    // The whole file as host_read_through reads it.
+    // The file from its start, as host_read_through reads it.
     std::optional<vqBytes> read_through(int64_t limit) const;
 
     bool close();
