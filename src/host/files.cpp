@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <mutex>
 #include <new>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -51,6 +53,24 @@ vqFileKind kind_of(const struct stat& status) {
 }
 
 vqFileIdentity identity_of(const struct stat& status) { return {status.st_dev, status.st_ino}; }
+
+// File systems whose files a kernel makes up as they are read, with a size of 0 or a page.
+bool sizes_are_made_up(const struct statfs& volume) {
+    constexpr decltype(volume.f_type) CONFIGFS_MAGIC = 0x62656570;
+    switch (volume.f_type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case CONFIGFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Extended attributes need the right to read or write the file, which its owner can lend himself.
 template <typename Call>
@@ -303,6 +323,40 @@ std::optional<size_t> vqHostFile::read_at(int64_t offset, std::span<uint8_t> buf
             return std::nullopt;
     }
     return done;
+}
+
+bool vqHostFile::size_is_length() const {
+    struct stat status;
+    if (fstat(descriptor_.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return true;
+    struct statfs volume;
+    return size_ > 0 && !(fstatfs(descriptor_.get(), &volume) == 0 && sizes_are_made_up(volume));
+}
+
+std::optional<vqBytes> vqHostFile::read_through(int64_t limit) const {
+    // One that cannot seek is read on from where it stands: its start, when it was opened just now.
+    lseek(descriptor_.get(), 0, SEEK_SET);
+    return host_read_through(descriptor_, limit);
+}
+
+std::optional<vqBytes> host_read_through(const vqDescriptor& descriptor, int64_t limit) {
+    constexpr size_t BLOCK_SIZE = 65536;
+    vqBytes bytes;
+    for (;;) {
+        const size_t done = bytes.size();
+        bytes.resize(done + BLOCK_SIZE);
+        const ssize_t count = read(descriptor.get(), &bytes[done], BLOCK_SIZE);
+        bytes.resize(done + std::max<ssize_t>(count, 0));
+        if (std::ssize(bytes) > limit)
+            return std::nullopt;
+        if (count > 0 || (count < 0 && errno == EINTR))
+            continue;
+        if (count == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
+            bytes.shrink_to_fit();
+            return bytes;
+        }
+        return std::nullopt;
+    }
 }
 
 size_t vqHostFile::write_at(int64_t offset, vqByteView bytes) const {

@@ -90,6 +90,10 @@ bool host_may_create(const std::string& path);
 // Gives an existing file new contents. When there is no room for them, it keeps the old ones.
 bool host_rewrite_file(const std::string& path, vqByteView bytes);
 
+// Reads on from where a descriptor stands to its end. A descriptor that does not block gives what
+// it has when it would wait. Nothing on an error, or when it has more than `limit` bytes.
+std::optional<vqBytes> host_read_through(const vqDescriptor& descriptor, int64_t limit);
+
 enum class vqFileMode {
     Read,      // an existing file
     Create,    // a new or emptied file, for writing
@@ -113,6 +117,14 @@ public:
 
     // Less than all only after an error.
     size_t write_at(int64_t offset, vqByteView bytes) const;
+
+    // Whether size() is the length of what the file holds. A regular file of a kernel's file
+    // system (proc, sys and the like) reports 0 or a page whatever it holds, and so may any file
+    // of size 0. Devices report 0, and are taken at their word.
+    bool size_is_length() const;
+
+    // The file from its start, as host_read_through reads it.
+    std::optional<vqBytes> read_through(int64_t limit) const;
 
     bool close();
 

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr size_t BUFFER_SIZE = 16384;
+constexpr int64_t MAX_MEASURED_BYTES = 16 << 20;
 
 std::function<bool(vqByteView)> clipboard_writer;
 
@@ -43,6 +44,9 @@ struct vqFileHandle::Stream {
     std::string unfinished;
     std::string replaced;
 
+    // What a file that file_open_measured read through held then, which reads take in its place.
+    std::optional<vqBytes> copy;
+
     int64_t buffer_end() const { return buffer_position + std::ssize(buffer); }
 
     vqByteView read_ahead() const {
@@ -63,6 +67,12 @@ struct vqFileHandle::Stream {
     size_t fetch(std::span<uint8_t> target) {
         if (kind == Kind::Chunk)
             target = target.first(std::min<uint64_t>(target.size(), length - position));
+        if (copy) {
+            const vqByteView rest = vqByteView(*copy).subspan(std::min(position, length));
+            const size_t count = std::min(rest.size(), target.size());
+            std::ranges::copy(rest.first(count), target.begin());
+            return count;
+        }
         const std::optional<size_t> count = file.read_at(start + position, target);
         read_failed |= !count;
         return count.value_or(0);
@@ -236,6 +246,18 @@ vqResult<vqFileHandle> file_open(std::string_view name, vqFileMode mode) {
 
 vqResult<vqFileHandle> file_open_host_path(const std::string& path, vqFileMode mode) {
     return open_range(host_name_of(path), {path}, mode);
+}
+
+vqResult<vqFileHandle> file_open_measured(std::string_view name) {
+    vqFileHandle handle = VQ_TRY(file_open(name));
+    Stream& stream = *handle.stream;
+    if (stream.kind != Stream::Kind::File || stream.file.size_is_length())
+        return handle;
+    stream.copy = stream.file.read_through(MAX_MEASURED_BYTES);
+    if (!stream.copy)
+        return open_failure(stream.name, vqFileMode::Read);
+    stream.length = std::ssize(*stream.copy);
+    return handle;
 }
 
 vqResult<vqFileHandle> file_create_whole(std::string_view name, vqUnfinished unfinished) {
