@@ -122,8 +122,8 @@ std::optional<std::string> take_text(char* allocated) {
     return text.get();
 }
 
-// The files that are open for reading. An entry expires with its vqHostFile, in whichever thread.
-class Readers {
+// The files that are open, in any mode. An entry expires with its vqHostFile, in whichever thread.
+class OpenFiles {
 public:
     std::shared_ptr<vqFileIdentity> add(vqFileIdentity identity) {
         const std::lock_guard lock(mutex_);
@@ -144,7 +144,7 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::weak_ptr<vqFileIdentity>> entries_;
-} readers;
+} open_files;
 
 } // namespace
 
@@ -269,7 +269,7 @@ bool host_may_create(const std::string& path) {
     struct stat status;
     return descriptor && fstat(descriptor.get(), &status) == 0 &&
            (S_ISCHR(status.st_mode) ||
-            (S_ISREG(status.st_mode) && !readers.contains(identity_of(status))));
+            (S_ISREG(status.st_mode) && !open_files.contains(identity_of(status))));
 }
 
 bool host_rewrite_file(const std::string& path, vqByteView bytes) {
@@ -301,12 +301,12 @@ std::optional<vqHostFile> vqHostFile::open(const std::string& path, vqFileMode m
         return file;
     if (!S_ISREG(status.st_mode))
         return std::nullopt;
-    if (mode != vqFileMode::Create) {
-        file.size_ = status.st_size;
-        file.reading_ = readers.add(identity_of(status));
-    } else if (readers.contains(identity_of(status)) || ftruncate(file.descriptor_.get(), 0) != 0) {
+    if (mode == vqFileMode::Create &&
+        (open_files.contains(identity_of(status)) || ftruncate(file.descriptor_.get(), 0) != 0))
         return std::nullopt;
-    }
+    if (mode != vqFileMode::Create)
+        file.size_ = status.st_size;
+    file.open_ = open_files.add(identity_of(status));
     return file;
 }
 
@@ -373,6 +373,6 @@ size_t vqHostFile::write_at(int64_t offset, vqByteView bytes) const {
 }
 
 bool vqHostFile::close() {
-    reading_.reset();
+    open_.reset();
     return descriptor_.close();
 }

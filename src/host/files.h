@@ -84,7 +84,7 @@ bool host_rename(const std::string& from, const std::string& to);
 bool host_replace(const std::string& from, const std::string& to);
 
 // Whether a file could be opened with vqFileMode::Create now: an ordinary file or a device that
-// may be written, and that no vqHostFile reads.
+// may be written, and that no vqHostFile has open.
 bool host_may_create(const std::string& path);
 
 // Gives an existing file new contents. When there is no room for them, it keeps the old ones.
@@ -100,8 +100,8 @@ enum class vqFileMode {
     ReadWrite, // an existing file as it is, else a new one
 };
 
-// An open file, unbuffered and without a position. While one is open for reading, the same file
-// cannot be opened with vqFileMode::Create.
+// An open file, unbuffered and without a position. While one is open, in any mode, the same file
+// cannot be opened with vqFileMode::Create, under any of its names: that would empty it.
 class vqHostFile {
 public:
     // Directories and FIFOs do not open.
@@ -131,5 +131,5 @@ public:
 private:
     vqDescriptor descriptor_;
     int64_t size_ = 0;
-    std::shared_ptr<vqFileIdentity> reading_;
+    std::shared_ptr<vqFileIdentity> open_;
 };

@@ -40,8 +40,8 @@ std::string dos_add_part(std::string_view directory, std::string_view name) {
     return joined.append(name);
 }
 
-bool dos_exists(std::string_view name) {
-    return with_path(name, host_file_kind, vqLinks::Follow).has_value();
+bool dos_exists(std::string_view name, vqLinks links) {
+    return with_path(name, host_file_kind, links).has_value();
 }
 
 vqResult<vqFileInfo> file_get_info(std::string_view name) {

@@ -22,7 +22,8 @@ std::string_view dos_file_part(std::string_view name);
 // A name that has a volume replaces the directory; one that begins with ":" keeps only its volume.
 std::string dos_add_part(std::string_view directory, std::string_view name);
 
-bool dos_exists(std::string_view name);
+// With vqLinks::Keep, a link that leads nowhere exists too.
+bool dos_exists(std::string_view name, vqLinks links = vqLinks::Follow);
 
 // Fails with ERR_LOCK and the name.
 vqResult<vqFileInfo> file_get_info(std::string_view name);

@@ -35,6 +35,11 @@ struct vqFileHandle::Stream {
     int64_t buffer_position = 0;
     bool buffer_is_unwritten = false;
 
+    // After a seek the stream reads little ahead, and more with each further fill, so that a reader
+    // that seeks all the time does not pay for a whole buffer each time.
+    static constexpr size_t FIRST_FILL_SIZE = 256;
+    size_t fill_size = BUFFER_SIZE;
+
     bool writable = false;
     bool write_failed = false;
     bool failure_told = false; // by a write or a flush
@@ -64,6 +69,13 @@ struct vqFileHandle::Stream {
         buffer_position = position;
     }
 
+    void drop_read_ahead() {
+        if (kind == Kind::Clipboard || buffer_is_unwritten)
+            return;
+        buffer.clear();
+        fill_size = FIRST_FILL_SIZE;
+    }
+
     size_t fetch(std::span<uint8_t> target) {
         if (kind == Kind::Chunk)
             target = target.first(std::min<uint64_t>(target.size(), length - position));
@@ -78,11 +90,13 @@ struct vqFileHandle::Stream {
         return count.value_or(0);
     }
 
-    bool fill_buffer() {
+    // Reads at least `wanted` bytes ahead, if the file has them.
+    bool fill_buffer(size_t wanted = 1) {
         if (kind == Kind::Clipboard)
             return false;
         empty_buffer();
-        buffer.resize(BUFFER_SIZE);
+        buffer.resize(std::clamp(wanted, fill_size, BUFFER_SIZE));
+        fill_size = std::min(2 * fill_size, BUFFER_SIZE);
         buffer.resize(fetch(buffer));
         return !buffer.empty();
     }
@@ -298,7 +312,7 @@ size_t file_read(vqFileHandle& file, std::span<uint8_t> buffer) {
         if (stream.read_ahead().empty()) {
             if (rest.size() >= BUFFER_SIZE)
                 return done + file_read_raw(file, rest);
-            if (!stream.fill_buffer())
+            if (!stream.fill_buffer(rest.size()))
                 break;
         }
         const vqByteView ahead = stream.read_ahead();
@@ -380,6 +394,9 @@ int64_t file_seek(vqFileHandle& file, int64_t offset, vqSeek from) {
     // A range may end at the last 64-bit position, so the sum saturates.
     const int64_t target = offset >= 0 ? origin + std::min(offset, INT64_MAX - origin)
                                        : origin + std::max(offset, -origin);
+    // Bytes read ahead may be stale by now, as another handle or program may have changed them.
+    // Bytes not written yet stay where they are.
+    stream.drop_read_ahead();
     return std::exchange(stream.position, std::clamp<int64_t>(target, 0, limit));
 }
 

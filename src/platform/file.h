@@ -4,9 +4,10 @@
 // of another file, for reading: that is how whatever is linked into an applet is opened. And what
 // is written to ":::clipboard" becomes the clipboard's contents when the stream is closed.
 //
-// A stream has one position for reading and writing, buffered or not. It remembers a failed write,
-// so a writer may put out a whole file unchecked and look only at what file_close says. One thread
-// at a time uses a stream; functions that return a vqError are for the main thread.
+// A stream has one position for reading and writing, buffered or not; a seek forgets what was read
+// ahead, so that what follows reads the file as it is then. It remembers a failed write, so a
+// writer may put out a whole file unchecked and look only at what file_close says. One thread at a
+// time uses a stream; functions that return a vqError are for the main thread.
 #pragma once
 
 #include <functional>

@@ -13,7 +13,7 @@ constexpr int32_t REPORT_ABORT = 1;
 
 vqTreeSelection vqTreeSelection::of(std::string_view name) {
     vqPattern pattern(dos_file_part(name));
-    if (!pattern.has_wildcards() || dos_exists(name))
+    if (!pattern.has_wildcards() || dos_exists(name, vqLinks::Keep))
         return {name};
     return {dos_path_part(name), std::move(pattern)};
 }
