@@ -108,8 +108,8 @@ bool host_video_open() {
     if (!host_video_named())
         return false;
     set_hints();
-    // Named by DISPLAY alone, the desktop is X's. SDL would go on to the drivers that need none,
-    // whose libraries complain on standard error when there is no X server to answer.
+    // Named by DISPLAY alone, the desktop is X's. When no X server answers, SDL would go on to
+    // Wayland, whose library complains on standard error of what the user never asked for.
     if (!host_environment("WAYLAND_DISPLAY") && !host_environment("WAYLAND_SOCKET") &&
         !host_environment("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
