@@ -43,19 +43,20 @@ vqError split(std::string_view text, std::vector<Token>& tokens) {
     return VQ_OK;
 }
 
-vqResult<std::vector<Token>> tokenise(std::span<const vqArgument> arguments) {
-    std::vector<Token> tokens;
+// Reads on after an argument that fails, and returns the first failure.
+vqError tokenise(std::span<const vqArgument> arguments, std::vector<Token>& tokens) {
+    vqError failure = VQ_OK;
     size_t length = 0;
     for (const vqArgument& argument : arguments) {
         length += argument.text.size() + (length > 0);
-        if (length > MAX_COMMAND_LINE)
-            return ERR_WRONG_ARGUMENTS;
+        if (length > MAX_COMMAND_LINE && failure == VQ_OK)
+            failure = ERR_WRONG_ARGUMENTS;
         if (argument.literal)
             tokens.push_back({argument.text});
-        else
-            VQ_TRY(split(argument.text, tokens));
+        else if (const vqError error = split(argument.text, tokens); failure == VQ_OK)
+            failure = error;
     }
-    return tokens;
+    return failure;
 }
 
 const vqOptionTemplate* find_option(std::string_view name) {
@@ -78,7 +79,8 @@ vqArgument app_shell_argument(std::string text) {
 }
 
 vqResult<vqCommandLine> app_match_arguments(std::span<const vqArgument> arguments) {
-    const std::vector<Token> tokens = VQ_TRY(tokenise(arguments));
+    std::vector<Token> tokens;
+    VQ_TRY(tokenise(arguments, tokens));
     auto next = tokens.begin();
     const auto take_value = [&]() -> std::optional<std::string> {
         if (next == tokens.end() || next->is_option)
@@ -103,4 +105,18 @@ vqResult<vqCommandLine> app_match_arguments(std::span<const vqArgument> argument
         }
     }
     return line;
+}
+
+std::optional<std::string> app_find_value(std::span<const vqArgument> arguments, vqOption option) {
+    std::vector<Token> tokens;
+    (void)tokenise(arguments, tokens);
+    std::optional<std::string> found;
+    // An option is never a value, so a word after an option that takes one is always its value.
+    for (size_t at = 0; at + 1 < tokens.size(); ++at) {
+        const vqOptionTemplate* entry =
+            tokens[at].is_option ? find_option(tokens[at].text) : nullptr;
+        if (entry && entry->option == option && !tokens[at + 1].is_option)
+            found = tokens[at + 1].text;
+    }
+    return found;
 }

@@ -54,3 +54,7 @@ vqArgument app_shell_argument(std::string text);
 
 // Fails with ERR_WRONG_ARGUMENTS.
 vqResult<vqCommandLine> app_match_arguments(std::span<const vqArgument> arguments);
+
+// The value of an option that takes one, read as far as the arguments can be matched: also from a
+// command line that app_match_arguments refuses.
+std::optional<std::string> app_find_value(std::span<const vqArgument> arguments, vqOption option);

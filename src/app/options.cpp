@@ -173,11 +173,14 @@ vqError apply_compiler_options(const vqCommandLine& line, vqOptions& options) {
     return VQ_OK;
 }
 
-vqResult<vqCommandLine> shell_command_line(std::span<char* const> words) {
+std::vector<vqArgument> shell_arguments(std::span<char* const> words) {
     std::vector<vqArgument> arguments;
     for (const char* word : words)
         arguments.push_back(app_shell_argument(word));
-    vqCommandLine line = VQ_TRY(app_match_arguments(arguments));
+    return arguments;
+}
+
+void read_as_shell_line(vqCommandLine& line) {
     // A question mark alone asks how to start the player.
     if (line.file == "?")
         line.file.reset();
@@ -188,10 +191,9 @@ vqResult<vqCommandLine> shell_command_line(std::span<char* const> words) {
     for (const vqOption option : {BRUSHFILE, PRIVATE1, PRIVATE2, LINKFILES, LINKFONTS})
         if (const auto path = line.value(option))
             line.options[option] = host_name_of_argument(*path);
-    return line;
 }
 
-vqResult<vqCommandLine> icon_command_line(std::span<char* const> words) {
+std::vector<vqArgument> icon_arguments(std::span<char* const> words) {
     const bool has_project = !words.empty();
     const vqWorkbenchArgs icon =
         plat_workbench_args(has_project ? std::optional(words.front()) : std::nullopt);
@@ -205,13 +207,24 @@ vqResult<vqCommandLine> icon_command_line(std::span<char* const> words) {
         if (option.value)
             arguments.push_back({*option.value, true});
     }
-    return app_match_arguments(arguments);
+    return arguments;
 }
 
-} // namespace
+void open_debug_device(const std::string& device, vqOptions& options) {
+    plat_debug_open(device);
+    options.has_debug_device = true;
+}
 
-vqError app_apply_options(const vqCommandLine& line, vqOptions& options,
-                          vqDisplaySettings& display) {
+// A command line that cannot be matched is reported to the device that it names, if any.
+vqResult<vqCommandLine> match_arguments(std::span<const vqArgument> arguments, vqOptions& options) {
+    vqResult<vqCommandLine> line = app_match_arguments(arguments);
+    if (!line)
+        if (const auto device = app_find_value(arguments, DEBUGDEVICE))
+            open_debug_device(*device, options);
+    return line;
+}
+
+vqError apply_all(const vqCommandLine& line, vqOptions& options, vqDisplaySettings& display) {
     const bool linked = options.applet_offset != 0;
     if (!linked && !line.file)
         return ERR_USER_ABORT;
@@ -231,12 +244,23 @@ vqError app_apply_options(const vqCommandLine& line, vqOptions& options,
     VQ_TRY(apply_compiler_options(line, options));
     options.command_dump = line.value(PRIVATE1);
     options.constant_dump = line.value(PRIVATE2);
-    if (const auto device = line.value(DEBUGDEVICE)) {
-        plat_debug_open(*device);
-        options.has_debug_device = true;
-    }
+    if (const auto device = line.value(DEBUGDEVICE))
+        open_debug_device(*device, options);
     VQ_TRY(apply_screen_mode(line, FAKEFULLSCREEN, vqDisplayMode::FakeFullScreen, display));
     return apply_screen_mode(line, FULLSCREEN, vqDisplayMode::FullScreen, display);
+}
+
+} // namespace
+
+vqError app_apply_options(const vqCommandLine& line, vqOptions& options,
+                          vqDisplaySettings& display) {
+    const vqError error = apply_all(line, options, display);
+    // The device that the user named gets the report of an option that failed before it was
+    // opened, as it gets every other.
+    if (error != VQ_OK && !options.has_debug_device)
+        if (const auto device = line.value(DEBUGDEVICE))
+            open_debug_device(*device, options);
+    return error;
 }
 
 vqError app_parse_arguments(std::span<char* const> program_arguments) {
@@ -245,8 +269,12 @@ vqError app_parse_arguments(std::span<char* const> program_arguments) {
     options.applet_offset = app_stamped_offset();
 
     const auto words = program_arguments.subspan(program_arguments.empty() ? 0 : 1);
-    const vqCommandLine line = VQ_TRY(plat_started_from_workbench() ? icon_command_line(words)
-                                                                    : shell_command_line(words));
+    const bool from_icon = plat_started_from_workbench();
+    const std::vector<vqArgument> arguments =
+        from_icon ? icon_arguments(words) : shell_arguments(words);
+    vqCommandLine line = VQ_TRY(match_arguments(arguments, options));
+    if (!from_icon)
+        read_as_shell_line(line);
     if (!line.file && options.applet_offset == 0)
         host_write_output(app_usage());
     return app_apply_options(line, options, rt_get_applet());

@@ -32,6 +32,19 @@ bool before_sleep() {
     return host_events_arrived() || arrived;
 }
 
+// Names the displays that the user gave, which did not answer.
+std::string no_desktop_text() {
+    const std::vector<std::string> names = host_named_displays();
+    if (names.size() == 2)
+        return text_format("Cannot open a window: neither the display %s nor %s answers!",
+                           names[0].c_str(), names[1].c_str());
+    if (names.size() == 1)
+        return text_format("Cannot open a window: the display %s does not answer!",
+                           names[0].c_str());
+    return "Cannot open a window: there is no desktop to connect to! Is DISPLAY or WAYLAND_DISPLAY "
+           "set?";
+}
+
 } // namespace
 
 vqSize display_screen_size() { return current_mode().size; }
@@ -49,8 +62,7 @@ std::shared_ptr<vqBitmap> display_grab_screen(vqRect area) {
 
 vqError display_connect() {
     if (!host_video_open())
-        return error_with_text(ERR_CUSTOM, "Cannot open a window: there is no desktop to connect "
-                                           "to! Is DISPLAY or WAYLAND_DISPLAY set?");
+        return error_with_text(ERR_CUSTOM, no_desktop_text());
     host_set_before_sleep(before_sleep);
     return VQ_OK;
 }

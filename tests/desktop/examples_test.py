@@ -113,12 +113,22 @@ def test_launcher_keeps_servers_and_starts_them_with_their_password():
         wait_for(lambda: not alive(process), "the new launcher to end")
 
 
-def test_tour_ends_by_itself():
+# When the tour's scenes begin, in seconds: it plans them so, to its music.
+TOUR_PLAN = {"Intro": 0, "Shapes": 4.5, "Sprites": 9, "Anims": 13, "Layers": 17.5, "Outro": 23,
+             "End": 27}
+
+
+def test_tour_keeps_to_its_plan_and_ends_by_itself():
     with Desktop() as desktop:
         tour = Player(desktop, desktop.start(desktop.build / "VelquorinPlayer",
                                              desktop.build / "examples" / "tour.vqa", "-QUIET",
                                              "-DEBUGDEVICE", "@stdout", stdout=subprocess.PIPE))
         window = desktop.window("Velquorin tour")
         desktop.expect_pixels({window.at(0, 0): 0x0B1A3A})
-        tour.process.wait(60)  # it lasts half a minute, and the wait of expect_end is shorter
+        # A scene that overran its time would shorten the next one.
+        for scene, planned in TOUR_PLAN.items():
+            name, _, began = tour.read_line().partition(" at ")
+            assert name == scene
+            began = float(began.removesuffix(" s"))
+            assert abs(began - planned) <= 0.5, f"{scene} began at {began} s, not {planned} s"
         tour.expect_end()

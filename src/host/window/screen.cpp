@@ -94,12 +94,25 @@ bool host_video_named() {
            host_environment("WAYLAND_SOCKET") || host_environment("SDL_VIDEODRIVER");
 }
 
+std::vector<std::string> host_named_displays() {
+    std::vector<std::string> names;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const auto name = host_environment(variable))
+            names.push_back(*name);
+    return names;
+}
+
 bool host_video_open() {
     if (video)
         return true;
     if (!host_video_named())
         return false;
     set_hints();
+    // Named by DISPLAY alone, the desktop is X's. When no X server answers, SDL would go on to
+    // Wayland, whose library complains on standard error of what the user never asked for.
+    if (!host_environment("WAYLAND_DISPLAY") && !host_environment("WAYLAND_SOCKET") &&
+        !host_environment("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     x11_let_request_errors_pass();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;

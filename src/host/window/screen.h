@@ -21,6 +21,9 @@ struct vqScreenMode {
 // reads. Asks nobody.
 bool host_video_named();
 
+// The displays that DISPLAY and WAYLAND_DISPLAY name, in that order.
+std::vector<std::string> host_named_displays();
+
 // False when there is no window system. Where none is named, SDL is not asked, since the libraries
 // that it would try print their own complaints. Cheap from the second call on.
 bool host_video_open();
