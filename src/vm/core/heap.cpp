@@ -120,9 +120,9 @@ void vqHeap::after_collection(size_t freed, size_t next_collection_at) {
 
     const size_t listed = std::max(slabs_in_use_ * SLAB_SIZE, small_bytes) - small_bytes;
     // Where a block in use keeps most slabs, counting again soon would find as little, unless most
-    // of what was in use has gone since.
+    // of what was in use has gone since: the more counts in a row found little, the more.
     const bool worth_counting = 2 * freed_since_mend_ >= listed << futile_mends_ ||
-                                2 * small_bytes < most_small_since_mend_;
+                                (2 * small_bytes) << futile_mends_ < most_small_since_mend_;
     if (listed < CHUNK_SIZE || chunks_.size() * CHUNK_SIZE < wanted + wanted / 4 + 2 * CHUNK_SIZE ||
         !worth_counting) {
         // What the last count left all free goes back as what is wanted falls.

@@ -14,8 +14,8 @@
 // collection would then need it again. Counting walks every free block, so it is done only when
 // the heap holds well more than the next collection can need, and either the collections since the
 // last count freed at least half as much as the lists hold, or the small blocks in use have fallen
-// to below half of their most since then. Chunks left all free are given back after every
-// collection, as what the next one can need falls.
+// to below half of their most since then; each count in a row that finds little doubles both bars.
+// Chunks left all free are given back after every collection, as what the next one can need falls.
 //
 // Large blocks have a mapping of their own where the embedder gives one, and go back to the system
 // as they are released: the free store would keep what a large block held once it was released.
@@ -162,7 +162,7 @@ private:
     size_t slabs_in_use_ = 0;
     size_t freed_since_mend_ = 0;
     size_t most_small_since_mend_ = 0; // of the small blocks' bytes in use after a collection
-    size_t futile_mends_ = 0;          // in a row; each doubles what must be freed before the next
+    size_t futile_mends_ = 0;          // in a row; each doubles the bars of the next
     std::array<FreeBlock*, SIZE_CLASSES> free_lists_{};
     std::vector<Chunk> chunks_;          // by address
     std::vector<std::byte*> free_slabs_; // the last is taken first
