@@ -176,7 +176,7 @@ TEST_F(HeapAfterCollection, WhatADroppedDataSetHeldGoesBackOnceTheCollectionsSet
     });
     release(blocks, 64);
     heap->after_collection(blocks.size() * 64, 0);
-    EXPECT_GE(heap->chunk_count(), 5u);
+    EXPECT_EQ(heap->chunk_count(), 5u);
     release(kept, 64);
     heap->after_collection(kept.size() * 64, 0);
     EXPECT_EQ(heap->chunk_count(), 1u);
