@@ -33,7 +33,9 @@ void app_connect_callbacks() {
     vm_embedder.print_trace = plat_debug_print;
     vm_embedder.pump = [](vqState*) { plat_pump_messages(); };
     vm_embedder.map_memory = host_map_memory;
+    vm_embedder.map_block = host_map_block;
     vm_embedder.unmap_memory = host_unmap_memory;
+    vm_embedder.return_free_memory = host_return_free_memory;
     vm_embedder.command_ended = objects_collect_garbage;
 
     plat_debug_set_port_finder(arexx_find_debug_port);

@@ -44,6 +44,13 @@ void* host_map_large_block(size_t size) {
     return block;
 }
 
+void* host_map_block(size_t size) {
+    if (size >= HOST_LARGE_PAGE)
+        return host_map_large_block(size);
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
 void host_unmap_memory(void* block, size_t size) { munmap(block, size); }
 
 void host_return_free_memory() { malloc_trim(0); }

@@ -16,7 +16,12 @@ void* host_map_memory(size_t size, bool large_pages);
 // zero. Null when the system has no room.
 void* host_map_large_block(size_t size);
 
-// Gives back what host_map_memory or host_map_large_block gave, of the same size.
+// `size` bytes on a boundary of a page, of their own mapping, which read as zero. From the size of
+// a large page on, asked for in large pages as host_map_large_block is. Null when the system has no
+// room.
+void* host_map_block(size_t size);
+
+// Gives back what host_map_memory, host_map_large_block or host_map_block gave, of the same size.
 void host_unmap_memory(void* block, size_t size);
 
 // Gives the system back the pages that the heap holds free, where it can; it would otherwise keep

@@ -38,7 +38,14 @@ struct vqEmbedder {
     // where the system has them. Null when there is none. Without these the blocks come from the
     // free store.
     void* (*map_memory)(size_t size, bool large_pages) = nullptr;
+    // A large block of its own, which goes back to the system as it is released: `size` bytes,
+    // any number of them, on a boundary of a page. Null when there is none. Without it large blocks
+    // come from the free store, which may keep them once they are released.
+    void* (*map_block)(size_t size) = nullptr;
+    // Gives back what either of the two gave, of the same size.
     void (*unmap_memory)(void* block, size_t size) = nullptr;
+    // Gives the system back the pages that the free store holds free, where it can.
+    void (*return_free_memory)() = nullptr;
 };
 
 inline vqEmbedder vm_embedder;

@@ -6,6 +6,21 @@
 #include <algorithm>
 #include <functional>
 
+namespace {
+
+// Whether a large block has a mapping of its own.
+bool is_mapped([[maybe_unused]] size_t size) {
+#ifdef VQ_HEAP_SANITIZED
+    return false;
+#else
+    constexpr size_t MIN_MAPPED_BLOCK = 128 * 1024;
+    return size >= MIN_MAPPED_BLOCK && vm_embedder.map_block != nullptr &&
+           vm_embedder.unmap_memory != nullptr;
+#endif
+}
+
+} // namespace
+
 void* vqHeap::allocate_fresh(size_t size) {
     if (size > MAX_BLOCK_BYTES || bytes_in_use_ + size > MAX_BYTES_IN_USE)
         throw std::bad_alloc();
@@ -13,10 +28,29 @@ void* vqHeap::allocate_fresh(size_t size) {
         add_slab(size_class(size));
         return allocate(size);
     }
-    void* block = ::operator new(size);
+    void* block = nullptr;
+    if (is_mapped(size)) {
+        block = vm_embedder.map_block(size);
+        if (block == nullptr)
+            throw std::bad_alloc();
+    } else {
+        block = ::operator new(size);
+        bytes_in_store_ += size;
+        most_in_store_ = std::max(most_in_store_, bytes_in_store_);
+    }
     bytes_in_use_ += size;
     bytes_outside_slabs_ += size;
     return block;
+}
+
+void vqHeap::release_large(void* block, size_t size) {
+    bytes_outside_slabs_ -= size;
+    if (is_mapped(size)) {
+        vm_embedder.unmap_memory(block, size);
+    } else {
+        bytes_in_store_ -= size;
+        ::operator delete(block);
+    }
 }
 
 void vqHeap::ChunkRelease::operator()(std::byte* chunk) const {
@@ -77,21 +111,34 @@ void vqHeap::add_slab(size_t size_class) {
 void vqHeap::after_collection(size_t freed, size_t next_collection_at) {
     freed_since_mend_ += freed;
     const size_t small_bytes = bytes_in_use_ - bytes_outside_slabs_;
-    const size_t listed = std::max(slabs_in_use_ * SLAB_SIZE, small_bytes) - small_bytes;
-    // What the small blocks may take before the next collection, with room for rounding.
+    most_small_since_mend_ = std::max(most_small_since_mend_, small_bytes);
+    // What may be allocated before the next collection, and of it what the small blocks may take,
+    // with room for rounding.
+    const size_t bytes_wanted = std::max(next_collection_at, bytes_in_use_) - bytes_in_use_;
     const size_t wanted = std::max(next_collection_at, bytes_outside_slabs_) - bytes_outside_slabs_;
+    return_free_store(bytes_wanted);
+
+    const size_t listed = std::max(slabs_in_use_ * SLAB_SIZE, small_bytes) - small_bytes;
+    // Where a block in use keeps most slabs, counting again soon would find as little, unless most
+    // of what was in use has gone since: the more counts in a row found little, the more.
+    const bool worth_counting = 2 * freed_since_mend_ >= listed << futile_mends_ ||
+                                (2 * small_bytes) << futile_mends_ < most_small_since_mend_;
     if (listed < CHUNK_SIZE || chunks_.size() * CHUNK_SIZE < wanted + wanted / 4 + 2 * CHUNK_SIZE ||
-        2 * freed_since_mend_ < listed << futile_mends_)
+        !worth_counting) {
+        // What the last count left all free goes back as what is wanted falls.
+        if (release_empty_chunks(bytes_wanted))
+            refill_pool();
         return;
+    }
     freed_since_mend_ = 0;
+    most_small_since_mend_ = small_bytes;
     const size_t slabs_before = slabs_in_use_;
     mend();
-    // Where a block in use keeps most slabs, counting again soon would find as little.
     if ((slabs_before - slabs_in_use_) * SLAB_SIZE < listed / 8)
         futile_mends_ = std::min(futile_mends_ + 1, MAX_FUTILE_MENDS);
     else
         futile_mends_ = 0;
-    release_empty_chunks(std::max(next_collection_at, bytes_in_use_) - bytes_in_use_);
+    release_empty_chunks(bytes_wanted);
     refill_pool();
 }
 
@@ -148,16 +195,29 @@ void vqHeap::mend() {
     }
 }
 
+// What the free store holds beyond what the blocks allocated before the next collection can take
+// goes back to the system.
+void vqHeap::return_free_store(size_t bytes_wanted) {
+    if (most_in_store_ < bytes_in_store_ + bytes_wanted + CHUNK_SIZE)
+        return;
+    most_in_store_ = bytes_in_store_;
+    if (vm_embedder.return_free_memory != nullptr)
+        vm_embedder.return_free_memory();
+}
+
 // Gives back the chunks that hold no slab in use, the highest first, as long as the pool still
-// holds `bytes_wanted`. One chunk always stays.
-void vqHeap::release_empty_chunks(size_t bytes_wanted) {
+// holds `bytes_wanted`. One chunk always stays. Tells whether any went.
+bool vqHeap::release_empty_chunks(size_t bytes_wanted) {
     size_t pooled = (chunks_.size() * SLABS_PER_CHUNK - slabs_in_use_) * SLAB_SIZE;
-    for (size_t index = chunks_.size(); index-- > 0 && chunks_.size() > 1;) {
-        if (chunks_[index].slabs_in_use.none() && pooled >= bytes_wanted + CHUNK_SIZE) {
+    const size_t chunks_before = chunks_.size();
+    for (size_t index = chunks_.size();
+         index-- > 0 && chunks_.size() > 1 && pooled >= bytes_wanted + CHUNK_SIZE;) {
+        if (chunks_[index].slabs_in_use.none()) {
             chunks_.erase(chunks_.begin() + static_cast<ptrdiff_t>(index));
             pooled -= CHUNK_SIZE;
         }
     }
+    return chunks_.size() != chunks_before;
 }
 
 // Lays the free slabs out so that the lowest is taken first, which leaves the highest chunks to

@@ -12,8 +12,16 @@
 // is all free leaves its list for the pool of slabs that every size draws from, and a chunk that is
 // all free goes back to the system, unless the blocks that can be allocated before the next
 // collection would then need it again. Counting walks every free block, so it is done only when
-// the heap holds well more than the next collection can need, and the collections since the last
-// count freed at least half as much as the lists hold.
+// the heap holds well more than the next collection can need, and either the collections since the
+// last count freed at least half as much as the lists hold, or the small blocks in use have fallen
+// to below half of their most since then; each count in a row that finds little doubles both bars.
+// Chunks left all free are given back after every collection, as what the next one can need falls.
+//
+// Large blocks have a mapping of their own where the embedder gives one, and go back to the system
+// as they are released: the free store would keep what a large block held once it was released.
+// The smaller of the large blocks come from the free store, which is asked to give back its free
+// pages after a collection when the blocks of it in use have fallen by more than the next
+// collection can need.
 #pragma once
 
 #include <array>
@@ -55,8 +63,7 @@ public:
         if (is_small(size)) [[likely]] {
             free_lists_[size_class(size)] = new (block) FreeBlock{free_lists_[size_class(size)]};
         } else {
-            bytes_outside_slabs_ -= size;
-            ::operator delete(block);
+            release_large(block, size);
         }
     }
 
@@ -136,6 +143,7 @@ private:
     }
 
     void* allocate_fresh(size_t size);
+    void release_large(void* block, size_t size);
     void add_slab(size_t size_class);
     std::byte* take_slab(size_t size_class);
     void add_chunk();
@@ -143,14 +151,18 @@ private:
     std::vector<Chunk>::iterator first_chunk_after(const void* address);
     Chunk& chunk_of(const void* block);
     void mend();
-    void release_empty_chunks(size_t bytes_wanted);
+    void return_free_store(size_t bytes_wanted);
+    bool release_empty_chunks(size_t bytes_wanted);
     void refill_pool();
 
     size_t bytes_in_use_ = 0;
     size_t bytes_outside_slabs_ = 0; // the large blocks' and the charged
+    size_t bytes_in_store_ = 0;      // the large blocks' from the free store
+    size_t most_in_store_ = 0;       // since the free store last gave back its free pages
     size_t slabs_in_use_ = 0;
     size_t freed_since_mend_ = 0;
-    size_t futile_mends_ = 0; // in a row; each doubles what must be freed before the next
+    size_t most_small_since_mend_ = 0; // of the small blocks' bytes in use after a collection
+    size_t futile_mends_ = 0;          // in a row; each doubles the bars of the next
     std::array<FreeBlock*, SIZE_CLASSES> free_lists_{};
     std::vector<Chunk> chunks_;          // by address
     std::vector<std::byte*> free_slabs_; // the last is taken first

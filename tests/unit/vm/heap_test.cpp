@@ -22,10 +22,28 @@ void* map_memory(size_t size, bool large_pages) {
     return chunk;
 }
 
+// The large blocks that have a mapping of their own, by their size.
+std::map<void*, size_t> blocks_mapped;
+constexpr size_t PAGE_SIZE = 4096;
+
+void* map_block(size_t size) {
+    void* block = ::operator new (size, std::align_val_t{PAGE_SIZE});
+    blocks_mapped[block] = size;
+    return block;
+}
+
 void unmap_memory(void* chunk, size_t size) {
+    if (const auto block = blocks_mapped.find(chunk); block != blocks_mapped.end()) {
+        unmapped_wrongly += block->second != size;
+        blocks_mapped.erase(block);
+        ::operator delete (chunk, std::align_val_t{PAGE_SIZE});
+        return;
+    }
     unmapped_wrongly += mapped.erase(chunk) != 1 || size != CHUNK_SIZE;
     ::operator delete (chunk, std::align_val_t{CHUNK_SIZE});
 }
+
+size_t free_store_returns = 0;
 
 } // namespace
 
@@ -69,10 +87,10 @@ protected:
     }
     void TearDown() override { vm_embedder = {}; }
 
-    // Three chunks of blocks of `size`.
-    std::vector<void*> fill(size_t size) {
+    // `chunks` chunks of blocks of `size`.
+    std::vector<void*> fill(size_t size, size_t chunks = 3) {
         std::vector<void*> blocks;
-        for (size_t bytes = 0; bytes < 3 * CHUNK_SIZE; bytes += size)
+        for (size_t bytes = 0; bytes < chunks * CHUNK_SIZE; bytes += size)
             blocks.push_back(heap->allocate(size));
         return blocks;
     }
@@ -133,5 +151,71 @@ TEST_F(HeapAfterCollection, SlabsWithABlockInUseStayWithTheirSize) {
     EXPECT_FALSE(freed.contains(heap->allocate(200)));
     heap.reset();
     EXPECT_TRUE(mapped.empty());
+    EXPECT_EQ(unmapped_wrongly, 0u);
+}
+
+// Once a count has left chunks all free for what the next collection could need, a later
+// collection that needs less gives them back, though it frees nothing itself. And where blocks that
+// stay in use kept every slab through a count, a count after most of them have gone finds the slabs
+// free, however little that frees against what the lists hold.
+TEST_F(HeapAfterCollection, WhatADroppedDataSetHeldGoesBackOnceTheCollectionsSettle) {
+    const std::vector<void*> dropped = fill(64, 5);
+    release(dropped, 64);
+    heap->after_collection(dropped.size() * 64, 2 * CHUNK_SIZE);
+    EXPECT_EQ(heap->chunk_count(), 2u);
+    heap->after_collection(0, 0);
+    EXPECT_EQ(heap->chunk_count(), 1u);
+
+    std::vector<void*> blocks = fill(64, 5);
+    std::vector<void*> kept;
+    std::erase_if(blocks, [&](void* block) {
+        const bool keep = reinterpret_cast<uintptr_t>(block) % SLAB_SIZE == 0;
+        if (keep)
+            kept.push_back(block);
+        return keep;
+    });
+    release(blocks, 64);
+    heap->after_collection(blocks.size() * 64, 0);
+    EXPECT_EQ(heap->chunk_count(), 5u);
+    release(kept, 64);
+    heap->after_collection(kept.size() * 64, 0);
+    EXPECT_EQ(heap->chunk_count(), 1u);
+    EXPECT_EQ(heap->bytes_in_use(), 0u);
+    heap.reset();
+    EXPECT_TRUE(mapped.empty());
+    EXPECT_EQ(unmapped_wrongly, 0u);
+}
+
+// Large blocks from a size on have a mapping of their own, which goes as they are released. The
+// free store serves those below it, and is asked to give back its free pages after a collection
+// once the blocks of it in use have fallen by more than the next collection can take.
+TEST_F(HeapAfterCollection, LargeBlocksGoBackToTheSystem) {
+    vm_embedder.map_block = map_block;
+    vm_embedder.return_free_memory = [] { ++free_store_returns; };
+    free_store_returns = 0;
+    constexpr size_t KILOBYTE = 1024;
+    struct Case {
+        size_t size;
+        bool own_mapping;
+    };
+    for (const Case& large : {Case{392, false}, Case{128 * KILOBYTE - 8, false},
+                              Case{128 * KILOBYTE, true}, Case{3 * CHUNK_SIZE / 2, true}}) {
+        void* block = heap->allocate(large.size);
+        EXPECT_EQ(blocks_mapped.contains(block), large.own_mapping) << large.size;
+        heap->release(block, large.size);
+        EXPECT_TRUE(blocks_mapped.empty()) << large.size;
+    }
+
+    std::vector<void*> blocks;
+    for (size_t bytes = 0; bytes < 2 * CHUNK_SIZE; bytes += 64 * KILOBYTE)
+        blocks.push_back(heap->allocate(64 * KILOBYTE));
+    release(blocks, 64 * KILOBYTE);
+    EXPECT_EQ(heap->bytes_in_use(), 0u);
+    heap->after_collection(2 * CHUNK_SIZE, 2 * CHUNK_SIZE);
+    EXPECT_EQ(free_store_returns, 0u);
+    heap->after_collection(0, 0);
+    EXPECT_EQ(free_store_returns, 1u);
+    heap->after_collection(0, 0);
+    EXPECT_EQ(free_store_returns, 1u);
     EXPECT_EQ(unmapped_wrongly, 0u);
 }
