@@ -49,7 +49,8 @@ struct vqFileHandle::Stream {
     std::string unfinished;
     std::string replaced;
 
-    // What a file that file_open_measured read through held then, which reads take in its place.
+    // What a file whose size is not its length held when it was opened, which reads take in its
+    // place.
     std::optional<vqBytes> copy;
 
     int64_t buffer_end() const { return buffer_position + std::ssize(buffer); }
@@ -153,9 +154,18 @@ vqResult<vqFileHandle> open_range(std::string_view name, const vqHostRange& rang
         return open_failure(name, mode);
     vqFileHandle handle =
         new_handle(range.length ? Stream::Kind::Chunk : Stream::Kind::File, name, mode);
-    handle.stream->start = range.start;
-    handle.stream->length = range.length.value_or(file->size());
-    handle.stream->file = std::move(*file);
+    Stream& stream = *handle.stream;
+    stream.start = range.start;
+    stream.length = range.length.value_or(file->size());
+    stream.file = std::move(*file);
+    // A file whose size says nothing of what it holds is read through now, so that its length is
+    // what every reader of the stream, and of the whole file, sees.
+    if (mode == vqFileMode::Read && !range.length && !stream.file.size_is_length()) {
+        stream.copy = stream.file.read_through(MAX_MEASURED_BYTES);
+        if (!stream.copy)
+            return open_failure(name, mode);
+        stream.length = std::ssize(*stream.copy);
+    }
     return handle;
 }
 
@@ -260,18 +270,6 @@ vqResult<vqFileHandle> file_open(std::string_view name, vqFileMode mode) {
 
 vqResult<vqFileHandle> file_open_host_path(const std::string& path, vqFileMode mode) {
     return open_range(host_name_of(path), {path}, mode);
-}
-
-vqResult<vqFileHandle> file_open_measured(std::string_view name) {
-    vqFileHandle handle = VQ_TRY(file_open(name));
-    Stream& stream = *handle.stream;
-    if (stream.kind != Stream::Kind::File || stream.file.size_is_length())
-        return handle;
-    stream.copy = stream.file.read_through(MAX_MEASURED_BYTES);
-    if (!stream.copy)
-        return open_failure(stream.name, vqFileMode::Read);
-    stream.length = std::ssize(*stream.copy);
-    return handle;
 }
 
 vqResult<vqFileHandle> file_create_whole(std::string_view name, vqUnfinished unfinished) {

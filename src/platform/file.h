@@ -35,15 +35,12 @@ struct vqFileHandle {
     bool is_open() const { return stream != nullptr; }
 };
 
-// Fails with ERR_READ_FILE (for vqFileMode::Read) or ERR_WRITE_FILE, and the name.
+// Fails with ERR_READ_FILE (for vqFileMode::Read) or ERR_WRITE_FILE, and the name. A file opened
+// for reading has the length that it holds: one whose size says nothing of that (see
+// vqHostFile::size_is_length) is read through at once, without waiting, and the stream serves that
+// copy; one of more than 16 MB, or one that cannot be read through, does not open.
 vqResult<vqFileHandle> file_open(std::string_view name, vqFileMode mode = vqFileMode::Read);
 vqResult<vqFileHandle> file_open_host_path(const std::string& path, vqFileMode mode);
-
-// Opens a file for reading with a length that is what it holds, as a script's file handle needs
-// it. A file whose size says nothing of that (see vqHostFile::size_is_length) is read through at
-// once, without waiting, and the stream serves that copy; one of more than 16 MB, or one that
-// cannot be read through, does not open.
-vqResult<vqFileHandle> file_open_measured(std::string_view name);
 
 // How a file that is being written comes to stand under its name.
 enum class vqWriting {

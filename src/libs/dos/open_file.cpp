@@ -126,8 +126,7 @@ int cmd_open_file(vqState* L) {
         VQ_TRY(close_file(*previous));
 
     rt_print_progress(MSG_OPENING_FILE, name);
-    vqResult<vqFileHandle> stream =
-        mode == MODE_READ ? file_open_measured(name) : file_open(name, stream_mode);
+    vqResult<vqFileHandle> stream = file_open(name, stream_mode);
     if (!stream)
         return error_with_text(ERR_READ_FILE, name);
     vqDosFile& file = dos_file_list.add(id);
