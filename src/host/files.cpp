@@ -326,8 +326,8 @@ std::optional<size_t> vqHostFile::read_at(int64_t offset, std::span<uint8_t> buf
 }
 
 bool vqHostFile::size_is_length() const {
-    struct stat status;
-    if (fstat(descriptor_.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    // Only a regular file is among the open files; a device is taken at its word.
+    if (!open_)
         return true;
     struct statfs volume;
     return size_ > 0 && !(fstatfs(descriptor_.get(), &volume) == 0 && sizes_are_made_up(volume));
